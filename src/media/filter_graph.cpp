@@ -1,0 +1,161 @@
+#include "media/filter_graph.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/catch_point.h"
+#include "framework/ui_thread.h"
+
+namespace media {
+
+TFilterGraph::TFilterGraph(std::string name, std::unique_ptr<GraphBackend> backend)
+    : name_(std::move(name)), backend_(std::move(backend)),
+      event_window_(std::make_unique<QObject>()) {}
+
+TFilterGraph::~TFilterGraph() {
+  if (active_) Deactivate();
+  const auto members = members_;
+  for (TGraphMember* member : members) member->GraphDestroyed();
+}
+
+void TFilterGraph::InsertMember(TGraphMember* member) {
+  if (std::find(members_.begin(), members_.end(), member) == members_.end()) {
+    members_.push_back(member);
+  }
+}
+
+void TFilterGraph::InsertListener(TGraphListener* listener) {
+  if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
+    listeners_.push_back(listener);
+  }
+}
+
+void TFilterGraph::RemoveMember(TGraphMember* member) {
+  members_.erase(std::remove(members_.begin(), members_.end(), member), members_.end());
+}
+
+void TFilterGraph::RemoveListener(TGraphListener* listener) {
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+void TFilterGraph::SetActive(bool active) {
+  if (active == active_) return;
+  if (active) {
+    Activate();
+  } else {
+    Deactivate();
+  }
+}
+
+// The graph exists from here on; each member's filter joins it under the member's name, in
+// binding order, and stays until deactivation.
+void TFilterGraph::Activate() {
+  backend_->Create([this](TGraphEvent event) { QueueEvent(std::move(event)); });
+  active_ = true;
+  for (TGraphMember* member : members_) {
+    GstElement* filter = member->PrepareFilter();
+    if (filter != nullptr) backend_->AddFilter(filter, member->MemberName());
+    member->FilterAdded();
+  }
+  TellListeners(TControlEvent::ceActive, 1);
+}
+
+void TFilterGraph::Deactivate() {
+  TellListeners(TControlEvent::ceActive, 0);
+  for (TGraphMember* member : members_) {
+    member->PrepareRemoval();
+    GstElement* filter = member->Filter();
+    if (filter != nullptr) backend_->RemoveFilter(filter);
+    member->FilterRemoved();
+  }
+  active_ = false;
+  backend_->Release();
+}
+
+void TFilterGraph::ClearGraph() {
+  if (!active_) return;
+  TellListeners(TControlEvent::ceStop, 0);
+  backend_->Clear();
+}
+
+HRESULT TFilterGraph::RenderFile(const std::string& path) {
+  if (!active_) return codes::S_OK;
+  TellListeners(TControlEvent::ceFileRendering, 0);
+  backend_->Render(path);
+  backend_->SetAudioVolume(PlatformVolume());
+  TellListeners(TControlEvent::ceFileRendered, 0);
+  return codes::S_OK;
+}
+
+void TFilterGraph::SetVolume(int volume) {
+  volume_ = std::clamp(volume, 0, 10000);
+  if (active_) backend_->SetAudioVolume(PlatformVolume());
+}
+
+int TFilterGraph::PlatformVolume() const {
+  if (!LinearVolume) return volume_ - 10000;
+  if (volume_ == 0) return -10000;
+  return static_cast<int>(std::lround(2000.0 * std::log10(volume_ / 10000.0)));
+}
+
+bool TFilterGraph::Play() {
+  if (!active_) return false;
+  TellListeners(TControlEvent::cePlay, 0);
+  backend_->Run();
+  return true;
+}
+
+void TFilterGraph::TellListeners(TControlEvent event, int param) {
+  for (TGraphListener* listener : listeners_) listener->ControlEvents(event, param);
+}
+
+// Any thread: the first event queued after a delivery posts the next delivery.
+void TFilterGraph::QueueEvent(TGraphEvent event) {
+  std::lock_guard lock(events_mutex_);
+  events_.push_back(std::move(event));
+  if (delivery_posted_) return;
+  delivery_posted_ = true;
+  framework::PostCall(event_window_.get(), [this] { DeliverEvents(); });
+}
+
+bool TFilterGraph::TakeEvent(TGraphEvent& event) {
+  std::lock_guard lock(events_mutex_);
+  if (events_.empty()) {
+    delivery_posted_ = false;
+    return false;
+  }
+  event = std::move(events_.front());
+  events_.pop_front();
+  return true;
+}
+
+// UI thread. Events are handled one at a time, each to its end (a handler may start the next
+// file) before the next is looked at. An exception ends this delivery: it goes to the
+// application with the graph as sender and the remaining events wait for the next delivery.
+void TFilterGraph::DeliverEvents() {
+  TGraphEvent event;
+  while (TakeEvent(event)) {
+    if (!active_ || event.File != backend_->CurrentFile()) continue;
+    try {
+      HandleEvent(event);
+    } catch (...) {
+      {
+        std::lock_guard lock(events_mutex_);
+        delivery_posted_ = false;
+      }
+      framework::HandleException(std::current_exception(), name_);
+      return;
+    }
+  }
+}
+
+void TFilterGraph::HandleEvent(const TGraphEvent& event) {
+  for (TGraphListener* listener : listeners_) listener->GraphEvents(event);
+  if (event.Code == EC_COMPLETE && OnGraphComplete) {
+    OnGraphComplete(*this, event.Param1);
+  } else if (event.Code == EC_ERROR_STILLPLAYING && OnGraphErrorStillPlaying) {
+    OnGraphErrorStillPlaying(*this, event.Param1);
+  }
+}
+
+}  // namespace media

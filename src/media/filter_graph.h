@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QObject>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "media/graph_backend.h"
+#include "media/graph_protocol.h"
+
+namespace media {
+
+enum class TGraphMode { gmNormal, gmCapture, gmDVD };
+
+// The filter graph component: plays one file at a time through its backend, tells its bound
+// components of every control operation and event, and brings the graph's events to the UI
+// thread one at a time. UI thread only, but for the backend's event sink.
+class TFilterGraph {
+ public:
+  TFilterGraph(std::string name, std::unique_ptr<GraphBackend> backend);
+  ~TFilterGraph();
+  TFilterGraph(const TFilterGraph&) = delete;
+  TFilterGraph& operator=(const TFilterGraph&) = delete;
+
+  const std::string& Name() const { return name_; }
+
+  // Stored settings. Mode and GraphEdit have no effect on this platform: files are always
+  // rendered by the graph itself and the graph is never published to outside tools.
+  TGraphMode Mode = TGraphMode::gmNormal;
+  bool GraphEdit = false;
+  // False: a volume of 0..10000 reaches the platform shifted by -10000, as hundredths of a dB.
+  bool LinearVolume = false;
+
+  std::function<void(TFilterGraph& sender, HRESULT result)> OnGraphComplete;
+  std::function<void(TFilterGraph& sender, HRESULT result)> OnGraphErrorStillPlaying;
+
+  // Binding: members contribute filters in binding order; listeners are told of operations.
+  void InsertMember(TGraphMember* member);
+  void InsertListener(TGraphListener* listener);
+  void RemoveMember(TGraphMember* member);
+  void RemoveListener(TGraphListener* listener);
+
+  bool Active() const { return active_; }
+  void SetActive(bool active);
+
+  void ClearGraph();
+  HRESULT RenderFile(const std::string& path);
+  int Volume() const { return volume_; }
+  void SetVolume(int volume);
+  bool Play();
+
+  GraphBackend& Backend() { return *backend_; }
+
+ private:
+  void Activate();
+  void Deactivate();
+  void TellListeners(TControlEvent event, int param);
+  void QueueEvent(TGraphEvent event);
+  void DeliverEvents();
+  bool TakeEvent(TGraphEvent& event);
+  void HandleEvent(const TGraphEvent& event);
+  int PlatformVolume() const;
+
+  std::string name_;
+  std::unique_ptr<GraphBackend> backend_;
+  std::vector<TGraphMember*> members_;
+  std::vector<TGraphListener*> listeners_;
+  bool active_ = false;
+  int volume_ = 10000;
+
+  // The events queued by the backend's threads, and whether a delivery is already posted.
+  std::mutex events_mutex_;
+  std::deque<TGraphEvent> events_;
+  bool delivery_posted_ = false;
+  // Receives the posted deliveries on the UI thread; gone with the component.
+  std::unique_ptr<QObject> event_window_;
+};
+
+}  // namespace media

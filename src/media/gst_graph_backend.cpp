@@ -1,0 +1,441 @@
+#include "media/gst_graph_backend.h"
+
+#include <gst/gst.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace media {
+namespace {
+
+constexpr const char* kAudioRendererName = "AudioRenderer";
+constexpr const char* kVolumeName = "Volume";
+
+// Hundredths of a decibel to a linear factor; -10000 and below is silence.
+double LinearVolume(int platform_volume) {
+  if (platform_volume <= -10000) return 0.0;
+  return std::pow(10.0, std::min(platform_volume, 0) / 2000.0);
+}
+
+std::string CapsName(GstPad* pad) {
+  GstCaps* caps = gst_pad_get_current_caps(pad);
+  if (caps == nullptr) caps = gst_pad_query_caps(pad, nullptr);
+  std::string name;
+  if (caps != nullptr && gst_caps_get_size(caps) > 0) {
+    name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+  }
+  if (caps != nullptr) gst_caps_unref(caps);
+  return name;
+}
+
+GstPad* FirstPad(GstElement* element, GstPadDirection direction) {
+  GstIterator* pads = direction == GST_PAD_SINK ? gst_element_iterate_sink_pads(element)
+                                                : gst_element_iterate_src_pads(element);
+  GValue item = G_VALUE_INIT;
+  GstPad* pad = nullptr;
+  if (gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
+    pad = GST_PAD(g_value_dup_object(&item));
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(pads);
+  return pad;
+}
+
+void UnlinkAll(GstElement* element) {
+  GstIterator* pads = gst_element_iterate_pads(element);
+  GValue item = G_VALUE_INIT;
+  while (gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
+    GstPad* pad = GST_PAD(g_value_get_object(&item));
+    if (GstPad* peer = gst_pad_get_peer(pad)) {
+      if (GST_PAD_IS_SRC(pad)) gst_pad_unlink(pad, peer);
+      else gst_pad_unlink(peer, pad);
+      gst_object_unref(peer);
+    }
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(pads);
+}
+
+void SetVolume(GstElement* volume, int platform_volume) {
+  const double level = LinearVolume(platform_volume);
+  g_object_set(volume, "volume", level, "mute", level == 0.0, nullptr);
+}
+
+}  // namespace
+
+GstGraphBackend::GstGraphBackend() { gst_init(nullptr, nullptr); }
+
+GstGraphBackend::~GstGraphBackend() { Release(); }
+
+void GstGraphBackend::Create(EventSink sink) {
+  if (pipeline_ != nullptr) Release();
+  sink_ = std::move(sink);
+  pipeline_ = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("FilterGraph")));
+  GstBus* bus = gst_element_get_bus(pipeline_);
+  gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&OnBusMessage), this,
+                           nullptr);
+  gst_object_unref(bus);
+}
+
+bool GstGraphBackend::AddFilter(GstElement* filter, const std::string& name) {
+  if (pipeline_ == nullptr || filter == nullptr) return false;
+  gst_object_set_name(GST_OBJECT(filter), name.c_str());
+  if (!gst_bin_add(GST_BIN(pipeline_), filter)) return false;
+  if (renderer_ == nullptr && GST_OBJECT_FLAG_IS_SET(filter, GST_ELEMENT_FLAG_SINK)) {
+    renderer_ = filter;
+  } else {
+    filters_.push_back(filter);
+  }
+  gst_element_sync_state_with_parent(filter);
+  return true;
+}
+
+bool GstGraphBackend::RemoveFilter(GstElement* filter) {
+  if (pipeline_ == nullptr || filter == nullptr) return false;
+  if (filter == renderer_) renderer_ = nullptr;
+  std::erase(filters_, filter);
+  return gst_bin_remove(GST_BIN(pipeline_), filter);
+}
+
+void GstGraphBackend::Release() {
+  if (pipeline_ == nullptr) return;
+  DropFile();
+  gst_element_set_state(pipeline_, GST_STATE_NULL);
+  GstBus* bus = gst_element_get_bus(pipeline_);
+  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+  gst_object_unref(bus);
+  gst_object_unref(pipeline_);
+  pipeline_ = nullptr;
+  renderer_ = nullptr;
+  filters_.clear();
+  sink_ = nullptr;
+}
+
+// Stops the graph (the clock stops; the renderer keeps its last picture), takes the file's
+// chain out, and leaves the members in, unlinked and flushed, ready for the next file.
+void GstGraphBackend::Clear() {
+  if (pipeline_ == nullptr) return;
+  GstState state = GST_STATE_NULL;
+  GstState pending = GST_STATE_VOID_PENDING;
+  gst_element_get_state(pipeline_, &state, &pending, 0);
+  if (state == GST_STATE_PLAYING || pending == GST_STATE_PLAYING) {
+    if (gst_element_set_state(pipeline_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+      throw EDirectShowException(codes::E_FAIL, "The graph could not be stopped.");
+    }
+  }
+  DropFile();
+  UnlinkMembers();
+}
+
+void GstGraphBackend::Render(const std::string& path) {
+  if (pipeline_ == nullptr) return;
+  GError* error = nullptr;
+  gchar* uri = gst_filename_to_uri(path.c_str(), &error);
+  if (uri == nullptr) {
+    PlatformError mapped{codes::E_INVALIDARG, error != nullptr ? error->message : ""};
+    g_clear_error(&error);
+    throw EDirectShowException(mapped.Code, mapped.Text.empty() ? StatusText(mapped.Code)
+                                                                : mapped.Text);
+  }
+  GstElement* decoder = gst_element_factory_make("uridecodebin", "Decoder");
+  if (decoder == nullptr) {
+    g_free(uri);
+    throw EDirectShowException(codes::VFW_E_CANNOT_RENDER, "uridecodebin is not installed.");
+  }
+  g_object_set(decoder, "uri", uri, nullptr);
+  g_free(uri);
+  g_signal_connect(decoder, "pad-added", G_CALLBACK(&OnPadAdded), this);
+  g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&OnNoMorePads), this);
+
+  GstElement* bin = GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr)));
+  gst_bin_add(GST_BIN(bin), decoder);
+  gst_bin_add(GST_BIN(pipeline_), bin);
+  {
+    std::lock_guard lock(mutex_);
+    file_ = FileState{};
+    file_.number = ++files_rendered_;
+    file_.bin = bin;
+  }
+  // The first file takes the whole pipeline to PAUSED. Later ones find it PAUSED with a
+  // preroll pending (the flushed renderer lost it), where a state change of the pipeline
+  // would not reach the new chain: the chain is taken to PAUSED by itself.
+  GstElement* to_pause = GST_STATE(pipeline_) < GST_STATE_PAUSED ? pipeline_ : bin;
+  if (gst_element_set_state(to_pause, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+    PrerollFailed({codes::E_FAIL, "The file could not be opened."});
+  }
+  const PlatformError outcome = WaitForPreroll();
+  if (outcome.Code < 0) {
+    DropFile();
+    throw EDirectShowException(outcome.Code, outcome.Text);
+  }
+  std::lock_guard lock(mutex_);
+  file_.prerolled = true;
+}
+
+bool GstGraphBackend::SetAudioVolume(int platform_volume) {
+  platform_volume_ = platform_volume;
+  std::lock_guard lock(mutex_);
+  if (file_.bin == nullptr || !file_.audio_linked) return false;
+  GstElement* volume = gst_bin_get_by_name(GST_BIN(file_.bin), kVolumeName);
+  if (volume == nullptr) return false;
+  SetVolume(volume, platform_volume);
+  gst_object_unref(volume);
+  return true;
+}
+
+void GstGraphBackend::Run() {
+  if (pipeline_ == nullptr) return;
+  if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    throw EDirectShowException(codes::VFW_E_RUNTIME_ERROR, "The graph could not be run.");
+  }
+}
+
+std::uint64_t GstGraphBackend::CurrentFile() const {
+  std::lock_guard lock(mutex_);
+  return file_.number;
+}
+
+PlatformError GstGraphBackend::WaitForPreroll() {
+  std::unique_lock lock(mutex_);
+  const bool settled = preroll_changed_.wait_for(
+      lock, std::chrono::milliseconds(kPrerollTimeoutMs),
+      [this] { return file_.preroll_done || file_.preroll_error.has_value(); });
+  if (file_.preroll_error) return *file_.preroll_error;
+  if (!settled) return {codes::VFW_E_TIMEOUT, StatusText(codes::VFW_E_TIMEOUT)};
+  return {codes::S_OK, {}};
+}
+
+// Takes the file's chain out of the graph. Its streaming threads are released first by
+// flushing the members, then stopped and joined by taking the chain to NULL.
+void GstGraphBackend::DropFile() {
+  GstElement* bin = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    bin = file_.bin;
+    file_ = FileState{};
+  }
+  if (bin == nullptr) return;
+  FlushMembers(true);
+  gst_element_set_state(bin, GST_STATE_NULL);
+  gst_bin_remove(GST_BIN(pipeline_), bin);
+  // Elements a streaming thread added while the chain went down are stopped here.
+  gst_element_set_state(bin, GST_STATE_NULL);
+  gst_object_unref(bin);
+  FlushMembers(false);
+}
+
+std::vector<GstPad*> GstGraphBackend::MemberInputs() const {
+  std::vector<GstPad*> inputs;
+  auto add = [&](GstElement* member) {
+    if (GstPad* pad = FirstPad(member, GST_PAD_SINK)) inputs.push_back(pad);
+  };
+  for (GstElement* filter : filters_) add(filter);
+  if (renderer_ != nullptr) add(renderer_);
+  return inputs;
+}
+
+void GstGraphBackend::FlushMembers(bool start) {
+  for (GstPad* pad : MemberInputs()) {
+    gst_pad_send_event(pad, start ? gst_event_new_flush_start() : gst_event_new_flush_stop(TRUE));
+    gst_object_unref(pad);
+  }
+}
+
+void GstGraphBackend::UnlinkMembers() {
+  for (GstElement* filter : filters_) UnlinkAll(filter);
+  if (renderer_ != nullptr) UnlinkAll(renderer_);
+}
+
+int GstGraphBackend::OnBusMessage(GstBus*, GstMessage* message, void* self) {
+  static_cast<GstGraphBackend*>(self)->HandleMessage(message);
+  return GST_BUS_DROP;
+}
+
+// Any thread. Turns the pipeline's messages into the graph's preroll outcome and events.
+void GstGraphBackend::HandleMessage(GstMessage* message) {
+  const bool from_pipeline = GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline_);
+  switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ASYNC_DONE:
+      if (from_pipeline) {
+        std::lock_guard lock(mutex_);
+        if (file_.number != 0 && !file_.prerolled) file_.preroll_done = true;
+        preroll_changed_.notify_all();
+      }
+      break;
+    case GST_MESSAGE_EOS:
+      if (from_pipeline) Post(EC_COMPLETE, {codes::S_OK, {}});
+      break;
+    case GST_MESSAGE_ERROR: {
+      GError* error = nullptr;
+      gst_message_parse_error(message, &error, nullptr);
+      const PlatformError mapped = MapPlatformError(error);
+      g_clear_error(&error);
+      bool prerolled = false;
+      {
+        std::lock_guard lock(mutex_);
+        prerolled = file_.prerolled;
+      }
+      if (prerolled) {
+        Post(EC_ERROR_STILLPLAYING, mapped);
+      } else {
+        PrerollFailed(mapped);
+      }
+      break;
+    }
+    case GST_MESSAGE_WARNING: {
+      GError* warning = nullptr;
+      gst_message_parse_warning(message, &warning, nullptr);
+      Post(EC_WARNING, MapPlatformError(warning));
+      g_clear_error(&warning);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// Events are only posted for a file that Render has handed over; others are dropped here.
+void GstGraphBackend::Post(long code, const PlatformError& error) {
+  std::uint64_t number = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (!file_.prerolled) return;
+    number = file_.number;
+  }
+  if (sink_) sink_(TGraphEvent{code, error.Code, error.Text, number});
+}
+
+void GstGraphBackend::PrerollFailed(PlatformError error) {
+  std::lock_guard lock(mutex_);
+  if (file_.number == 0 || file_.prerolled || file_.preroll_error) return;
+  file_.preroll_error = std::move(error);
+  preroll_changed_.notify_all();
+}
+
+bool GstGraphBackend::IsCurrent(GstElement* decoder) const {
+  std::lock_guard lock(mutex_);
+  return file_.bin != nullptr && GST_OBJECT_PARENT(decoder) == GST_OBJECT(file_.bin);
+}
+
+void GstGraphBackend::OnPadAdded(GstElement* decoder, GstPad* pad, void* self) {
+  static_cast<GstGraphBackend*>(self)->PadAdded(decoder, pad);
+}
+
+void GstGraphBackend::OnNoMorePads(GstElement* decoder, void* self) {
+  static_cast<GstGraphBackend*>(self)->NoMorePads(decoder);
+}
+
+// A streaming thread of the file: the first raw video stream goes to the renderer, the first
+// raw audio stream to the silent audio sink; any other stream finds no way and is left out.
+void GstGraphBackend::PadAdded(GstElement* decoder, GstPad* pad) {
+  if (!IsCurrent(decoder)) return;
+  const std::string kind = CapsName(pad);
+  GstElement* bin = GST_ELEMENT(GST_OBJECT_PARENT(decoder));
+  bool video = false;
+  bool audio = false;
+  {
+    std::lock_guard lock(mutex_);
+    video = kind == "video/x-raw" && !file_.video_linked;
+    audio = kind == "audio/x-raw" && !file_.audio_linked;
+  }
+  const bool linked = (video && LinkVideo(bin, pad)) || (audio && LinkAudio(bin, pad));
+  if (!linked) return;
+  std::lock_guard lock(mutex_);
+  if (video) file_.video_linked = true;
+  if (audio) file_.audio_linked = true;
+}
+
+// videoconvertscale converts and stretches in one pass to the size the renderer offers,
+// which is its window's: the picture fills the window whatever its aspect ratio.
+bool GstGraphBackend::LinkVideo(GstElement* bin, GstPad* pad) {
+  GstElement* convert = gst_element_factory_make("videoconvertscale", nullptr);
+  if (convert == nullptr) return false;
+  g_object_set(convert, "add-borders", FALSE, nullptr);
+  gst_bin_add(GST_BIN(bin), convert);
+  GstPad* convert_out = gst_element_get_static_pad(convert, "src");
+  GstPad* ghost = gst_ghost_pad_new("video", convert_out);
+  gst_object_unref(convert_out);
+  gst_pad_set_active(ghost, TRUE);
+  gst_element_add_pad(bin, ghost);
+  {
+    std::lock_guard lock(mutex_);
+    if (file_.bin != bin) return false;
+    LinkToRenderer(ghost);
+  }
+  gst_element_sync_state_with_parent(convert);
+  GstPad* convert_in = gst_element_get_static_pad(convert, "sink");
+  const bool linked = gst_pad_link(pad, convert_in) == GST_PAD_LINK_OK;
+  gst_object_unref(convert_in);
+  return linked;
+}
+
+// Called with mutex_ held. Each in-path filter is used where it links and passed over where
+// it does not; the chain always ends at the renderer.
+void GstGraphBackend::LinkToRenderer(GstPad* video_out) {
+  if (renderer_ == nullptr) return;
+  GstPad* current = GST_PAD(gst_object_ref(video_out));
+  for (GstElement* filter : filters_) {
+    GstPad* in = FirstPad(filter, GST_PAD_SINK);
+    GstPad* out = FirstPad(filter, GST_PAD_SRC);
+    if (in != nullptr && out != nullptr && !gst_pad_is_linked(in) &&
+        gst_pad_link(current, in) == GST_PAD_LINK_OK) {
+      gst_object_unref(current);
+      current = GST_PAD(gst_object_ref(out));
+    }
+    if (in != nullptr) gst_object_unref(in);
+    if (out != nullptr) gst_object_unref(out);
+  }
+  GstPad* renderer_in = gst_element_get_static_pad(renderer_, "sink");
+  if (gst_pad_link(current, renderer_in) != GST_PAD_LINK_OK && current != video_out) {
+    for (GstElement* filter : filters_) UnlinkAll(filter);
+    gst_pad_link(video_out, renderer_in);
+  }
+  gst_object_unref(renderer_in);
+  gst_object_unref(current);
+}
+
+bool GstGraphBackend::LinkAudio(GstElement* bin, GstPad* pad) {
+  GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
+  GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+  GstElement* volume = gst_element_factory_make("volume", kVolumeName);
+  GstElement* output = gst_element_factory_make("fakesink", kAudioRendererName);
+  if (convert == nullptr || resample == nullptr || volume == nullptr || output == nullptr) {
+    for (GstElement* e : {convert, resample, volume, output}) {
+      if (e != nullptr) gst_object_unref(gst_object_ref_sink(e));
+    }
+    return false;
+  }
+  SetVolume(volume, platform_volume_);
+  g_object_set(output, "sync", TRUE, nullptr);
+  gst_bin_add_many(GST_BIN(bin), convert, resample, volume, output, nullptr);
+  if (!gst_element_link_many(convert, resample, volume, output, nullptr)) return false;
+  for (GstElement* e : {output, volume, resample, convert}) gst_element_sync_state_with_parent(e);
+  GstPad* convert_in = gst_element_get_static_pad(convert, "sink");
+  const bool linked = gst_pad_link(pad, convert_in) == GST_PAD_LINK_OK;
+  gst_object_unref(convert_in);
+  return linked;
+}
+
+// All of the file's streams are known. With none to play the file cannot be rendered; with
+// no picture the renderer is ended at once, so that the file can preroll on its sound alone.
+void GstGraphBackend::NoMorePads(GstElement* decoder) {
+  if (!IsCurrent(decoder)) return;
+  bool video = false;
+  bool audio = false;
+  {
+    std::lock_guard lock(mutex_);
+    video = file_.video_linked;
+    audio = file_.audio_linked;
+  }
+  if (!video && !audio) {
+    PrerollFailed({codes::VFW_E_CANNOT_RENDER, StatusText(codes::VFW_E_CANNOT_RENDER)});
+  } else if (!video && renderer_ != nullptr) {
+    GstPad* renderer_in = gst_element_get_static_pad(renderer_, "sink");
+    gst_pad_send_event(renderer_in, gst_event_new_eos());
+    gst_object_unref(renderer_in);
+  }
+}
+
+}  // namespace media

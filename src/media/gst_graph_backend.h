@@ -1,0 +1,94 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "media/graph_backend.h"
+#include "media/platform_error.h"
+
+typedef struct _GstBus GstBus;
+typedef struct _GstMessage GstMessage;
+typedef struct _GstPad GstPad;
+
+namespace media {
+
+// The graph on GStreamer: one pipeline for the whole run. The members' elements (the
+// renderer, which is the member flagged as a sink, and any in-path filters) are added once
+// and stay. Each file gets a bin of its own: a uridecodebin whose video goes through
+// videoconvertscale (stretching to the renderer's window) and the filters that link to the
+// renderer, and whose audio goes through a volume element to a silent, clocked audio sink
+// chosen here rather than probed. Between files the pipeline stays PAUSED and the members'
+// pads are flushed, so the renderer keeps the last picture.
+//
+// Every bus message is handled in the bus sync handler on the thread that posted it; nothing
+// is left on the bus. Events carry the number of the file they belong to.
+class GstGraphBackend : public GraphBackend {
+ public:
+  GstGraphBackend();
+  ~GstGraphBackend() override;
+
+  void Create(EventSink sink) override;
+  bool AddFilter(GstElement* filter, const std::string& name) override;
+  bool RemoveFilter(GstElement* filter) override;
+  void Release() override;
+  void Clear() override;
+  void Render(const std::string& path) override;
+  bool SetAudioVolume(int platform_volume) override;
+  void Run() override;
+  std::uint64_t CurrentFile() const override;
+
+  // The pipeline, for inspection by tests; null while no graph exists.
+  GstElement* Pipeline() const { return pipeline_; }
+  // How long Render waits for the file's first picture and sound before it gives up.
+  static constexpr int kPrerollTimeoutMs = 20000;
+
+ private:
+  // What is known of the file in the graph; guarded by mutex_.
+  struct FileState {
+    std::uint64_t number = 0;  // 0: no file
+    GstElement* bin = nullptr;
+    bool video_linked = false;
+    bool audio_linked = false;
+    bool prerolled = false;     // Render has returned successfully
+    bool preroll_done = false;  // the pipeline reached PAUSED with this file
+    std::optional<PlatformError> preroll_error;
+  };
+
+  static int OnBusMessage(GstBus* bus, GstMessage* message, void* self);
+  static void OnPadAdded(GstElement* decoder, GstPad* pad, void* self);
+  static void OnNoMorePads(GstElement* decoder, void* self);
+
+  void HandleMessage(GstMessage* message);
+  void PadAdded(GstElement* decoder, GstPad* pad);
+  void NoMorePads(GstElement* decoder);
+  bool LinkVideo(GstElement* bin, GstPad* pad);
+  bool LinkAudio(GstElement* bin, GstPad* pad);
+  void LinkToRenderer(GstPad* video_out);
+  void PrerollFailed(PlatformError error);
+  void Post(long code, const PlatformError& error);
+  bool IsCurrent(GstElement* decoder) const;
+  PlatformError WaitForPreroll();
+  void DropFile();
+  std::vector<GstPad*> MemberInputs() const;
+  void FlushMembers(bool start);
+  void UnlinkMembers();
+
+  GstElement* pipeline_ = nullptr;
+  GstElement* renderer_ = nullptr;
+  std::vector<GstElement*> filters_;
+  EventSink sink_;
+  std::atomic<int> platform_volume_{0};
+
+  mutable std::mutex mutex_;
+  std::condition_variable preroll_changed_;
+  FileState file_;
+  std::uint64_t files_rendered_ = 0;
+  bool clearing_ = false;
+};
+
+}  // namespace media

@@ -1,0 +1,174 @@
+#include "media/video_window.h"
+
+#include <gst/gst.h>
+#include <gst/video/videooverlay.h>
+
+#include <QPainter>
+#include <QWindow>
+
+#include "framework/ui_thread.h"
+#include "media/filter_graph.h"
+
+namespace media {
+namespace {
+
+constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002);
+
+}  // namespace
+
+TVideoWindow::TVideoWindow(std::string name, QWidget* parent)
+    : QWidget(parent), name_(std::move(name)) {
+  setObjectName(QString::fromStdString(name_));
+  // A window of its own for the renderer to draw into; Qt paints it black, and only where no
+  // picture has been drawn yet or after the window was uncovered.
+  setAttribute(Qt::WA_NativeWindow);
+  setAttribute(Qt::WA_DontCreateNativeAncestors);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+TVideoWindow::~TVideoWindow() {
+  if (graph_ != nullptr) {
+    graph_->RemoveListener(this);
+    graph_->RemoveMember(this);
+  }
+  FilterRemoved();
+}
+
+void TVideoWindow::SetFilterGraph(TFilterGraph* graph) {
+  if (graph_ != nullptr) {
+    graph_->RemoveListener(this);
+    graph_->RemoveMember(this);
+  }
+  graph_ = graph;
+  if (graph_ != nullptr) {
+    graph_->InsertMember(this);
+    graph_->InsertListener(this);
+  }
+}
+
+// The standard renderer. Not checked here: a renderer that cannot be created leaves the
+// video window without one, and obtaining its window control then fails.
+GstElement* TVideoWindow::PrepareFilter() {
+  if (renderer_ == nullptr) {
+    renderer_ = gst_element_factory_make("ximagesink", name_.c_str());
+    if (renderer_ != nullptr) gst_object_ref_sink(renderer_);
+  }
+  return renderer_;
+}
+
+// The window handle is taken here, on the UI thread, and given to the renderer before any
+// streaming thread could ask for one: the renderer never opens a window of its own.
+void TVideoWindow::FilterAdded() {
+  if (renderer_ == nullptr || !GST_IS_VIDEO_OVERLAY(renderer_)) {
+    CheckDSError(E_NOINTERFACE, "The renderer has no window control.");
+  }
+  overlay_ = renderer_;
+  window_handle_ = static_cast<unsigned long>(winId());
+  g_object_set(renderer_, "handle-events", FALSE, "force-aspect-ratio", FALSE, nullptr);
+  gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(overlay_), window_handle_);
+}
+
+void TVideoWindow::PrepareRemoval() {
+  if (renderer_ == nullptr) return;
+  docked_ = false;
+  const bool stopped = gst_element_set_state(renderer_, GST_STATE_NULL) != GST_STATE_CHANGE_FAILURE;
+  CheckDSError(stopped ? codes::S_OK : codes::E_FAIL, "The renderer could not be stopped.");
+  GstPad* input = gst_element_get_static_pad(renderer_, "sink");
+  if (GstPad* peer = gst_pad_get_peer(input)) {
+    const bool unlinked = gst_pad_unlink(peer, input);
+    gst_object_unref(peer);
+    gst_object_unref(input);
+    CheckDSError(unlinked ? codes::S_OK : codes::E_FAIL, "The renderer could not be unlinked.");
+    return;
+  }
+  gst_object_unref(input);
+}
+
+void TVideoWindow::FilterRemoved() {
+  overlay_ = nullptr;
+  docked_ = false;
+  if (renderer_ == nullptr) return;
+  gst_element_set_state(renderer_, GST_STATE_NULL);
+  gst_object_unref(renderer_);
+  renderer_ = nullptr;
+}
+
+void TVideoWindow::ControlEvents(TControlEvent event, int) {
+  if (event == TControlEvent::cePlay) Dock();
+}
+
+void TVideoWindow::GraphEvents(const TGraphEvent& event) {
+  if (event.Code == EC_PALETTE_CHANGED) DockAgain();
+}
+
+bool TVideoWindow::RendererConnected() const {
+  if (renderer_ == nullptr) return false;
+  GstPad* input = gst_element_get_static_pad(renderer_, "sink");
+  const bool linked = input != nullptr && gst_pad_is_linked(input);
+  if (input != nullptr) gst_object_unref(input);
+  return linked;
+}
+
+// Docks the renderer over this window as the file starts to play: owner, style, place,
+// caption and input, each step checked.
+void TVideoWindow::Dock() {
+  if (!RendererConnected() || overlay_ == nullptr) return;
+  DockAgain();
+}
+
+void TVideoWindow::DockAgain() {
+  if (overlay_ == nullptr) return;
+  if (RendererConnected()) {
+    // Owner: the renderer draws into this window.
+    CheckDSError(window_handle_ != 0 ? codes::S_OK : codes::E_FAIL,
+                 "The video window has no native window.");
+    gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(overlay_), window_handle_);
+    // Style: a child window, clipped by its siblings.
+    CheckDSError(testAttribute(Qt::WA_NativeWindow) && parentWidget() != nullptr
+                     ? codes::S_OK
+                     : codes::E_FAIL,
+                 "The video window is not a child window.");
+    CheckDSError(PlaceRenderer() ? codes::S_OK : codes::E_INVALIDARG,
+                 "The renderer could not be placed.");
+  }
+  // Caption: the component's name.
+  if (!name_.empty() && windowHandle() != nullptr) {
+    windowHandle()->setTitle(QString::fromStdString(name_));
+  }
+  // Input over the picture stays with this window, which handles none.
+  g_object_set(renderer_, "handle-events", FALSE, nullptr);
+  docked_ = true;
+}
+
+// Places the renderer over the whole window. The renderer draws into this window, which the
+// layout keeps at the client area's place and size; it learns the size by being exposed and
+// offers it to the scaler, which is asked to negotiate again. Returns whether the window has
+// an area to draw into.
+bool TVideoWindow::PlaceRenderer() {
+  if (width() <= 0 || height() <= 0) return false;
+  gst_video_overlay_expose(GST_VIDEO_OVERLAY(overlay_));
+  GstPad* input = gst_element_get_static_pad(renderer_, "sink");
+  gst_pad_push_event(input, gst_event_new_reconfigure());
+  gst_object_unref(input);
+  return true;
+}
+
+void TVideoWindow::paintEvent(QPaintEvent*) {
+  QPainter(this).fillRect(rect(), Qt::black);
+  // Qt's black reaches the screen after this returns; the renderer draws its last picture
+  // over it afterwards.
+  if (docked_) {
+    framework::PostCall(this, [this] {
+      if (docked_ && overlay_ != nullptr) gst_video_overlay_expose(GST_VIDEO_OVERLAY(overlay_));
+    });
+  }
+}
+
+// Follows the window's size: the renderer is placed again; the outcome is not checked.
+void TVideoWindow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (overlay_ != nullptr && !FullScreen && docked_) PlaceRenderer();
+}
+
+}  // namespace media

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace player {
+
+// The media folder beside the program's folder: the program file's path cut after its last
+// '/', one trailing '/' removed, cut after the last '/' again, and "Movie/" appended.
+// "/opt/show/bin/QuorvelPlayer" gives "/opt/show/Movie/". No normalisation is done.
+std::string MoviePathFromExeName(const std::string& exe_name);
+
+// The real path of the running program file (/proc/self/exe).
+std::string ExeName();
+
+// Whether `folder` names an existing folder (links followed).
+bool FolderExists(const std::string& folder);
+
+// Creates the last level of `folder`; the parent must exist. The outcome is not reported.
+void CreateFolderLevel(const std::string& folder);
+
+// The names in `folder` that match "*.avi": every kind of entry (files, hidden files,
+// sub-folders, links) whose name ends in ".avi" in any letter case. They come in
+// case-insensitive name order, ties in byte order: what the folder search of the program's
+// original platform handed over, where raw directory order on Linux is arbitrary. A missing
+// or unreadable folder gives no names.
+std::vector<std::string> ListMovieFiles(const std::string& folder);
+
+// Whether `path` names an existing file: it exists, links followed, and is not a folder.
+bool FileExists(const std::string& path);
+
+}  // namespace player

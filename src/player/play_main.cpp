@@ -1,0 +1,156 @@
+#include "player/play_main.h"
+
+#include <QPalette>
+#include <QVBoxLayout>
+
+#include "media/gst_graph_backend.h"
+#include "player/media_folder.h"
+#include "player/stored_layout.h"
+
+namespace player {
+
+TfrmQuorvelPlayer* frmQuorvelPlayer = nullptr;
+
+TfrmQuorvelPlayer::TfrmQuorvelPlayer()
+    : TfrmQuorvelPlayer(std::make_unique<media::GstGraphBackend>(), ExeName()) {}
+
+TfrmQuorvelPlayer::TfrmQuorvelPlayer(std::unique_ptr<media::GraphBackend> backend,
+                                     std::string exe_name)
+    : TForm(stored_layout::kName),
+      VideoWindow1(new media::TVideoWindow(stored_layout::kVideoWindowName, this)),
+      Filter1(stored_layout::kFilterName),
+      FilterGraph1(stored_layout::kFilterGraphName, std::move(backend)),
+      Timer1(stored_layout::kTimerName, stored_layout::kTimerEnabled,
+             stored_layout::kTimerInterval),
+      exe_name_(std::move(exe_name)) {
+  ApplyStoredLayout();
+}
+
+TfrmQuorvelPlayer::~TfrmQuorvelPlayer() = default;
+
+// The window as its layout stores it: size, look, components and their bindings, handlers.
+void TfrmQuorvelPlayer::ApplyStoredLayout() {
+  using namespace stored_layout;
+  setWindowTitle(kCaption);
+  setFixedSize(kClientWidth, kClientHeight);
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  resize(kClientWidth, kClientHeight);
+  move(kLeft, kTop);
+  QPalette red = palette();
+  red.setColor(QPalette::Window, QColor::fromRgb(kColor));
+  setPalette(red);
+  setAutoFillBackground(true);
+
+  auto* client = new QVBoxLayout(this);
+  client->setContentsMargins(0, 0, 0, 0);
+  client->addWidget(VideoWindow1);
+  VideoWindow1->SetFilterGraph(&FilterGraph1);
+
+  Filter1.BaseFilter.ReadData(kFilterBaseFilterData);
+  Filter1.SetFilterGraph(&FilterGraph1);
+
+  FilterGraph1.Mode = media::TGraphMode::gmCapture;
+  FilterGraph1.GraphEdit = false;
+  FilterGraph1.LinearVolume = false;
+  FilterGraph1.OnGraphComplete = [this](auto& sender, auto result) {
+    FilterGraph1GraphComplete(sender, result);
+  };
+  FilterGraph1.OnGraphErrorStillPlaying = [this](auto& sender, auto result) {
+    FilterGraph1GraphErrorStillPlaying(sender, result);
+  };
+  Timer1.OnTimer = [this](framework::TTimer& sender) { Timer1Timer(sender); };
+
+  OnCreate = [this] { FormCreate(); };
+  OnShow = [this] { FormShow(); };
+  OnDestroy = [this] { FormDestroy(); };
+  BindMessage(WM_AFTERSHOW, [this](framework::TMessage& message) { WMAFTERSHOW(message); });
+  OutsideRequestMessage = WM_AFTERSHOW;
+}
+
+void TfrmQuorvelPlayer::FormCreate() {
+  Timer1.SetEnabled(false);
+  FMoviePath = MoviePathFromExeName(exe_name_);
+  FPlayList = std::make_unique<TPlayList>();
+  FPlayIndex = -1;
+  FilterGraph1.SetActive(true);
+  ReSearch();
+}
+
+void TfrmQuorvelPlayer::FormShow() {
+  framework::PostMessage(this, WM_AFTERSHOW, 0, 0);
+  Timer1.SetEnabled(true);
+}
+
+void TfrmQuorvelPlayer::WMAFTERSHOW(framework::TMessage&) {
+  framework::Sleep(500);
+  DoPlay();
+}
+
+void TfrmQuorvelPlayer::FormDestroy() {
+  Timer1.SetEnabled(false);
+  FilterGraph1.ClearGraph();
+  FilterGraph1.SetActive(false);
+  FPlayList.reset();
+}
+
+// Plays the next existing file of the play list; entries whose file is gone are dropped on
+// the way. With none left, nothing new is played and the graph is not touched.
+void TfrmQuorvelPlayer::DoPlay() {
+  std::string path = GetFileName();
+  while (!FileExists(path)) {
+    DropCurrent();
+    if (FPlayList->Count() == 0) return;
+    path = GetFileName();
+  }
+  FilterGraph1.ClearGraph();
+  FilterGraph1.RenderFile(path);
+  FilterGraph1.SetVolume(0);
+  FilterGraph1.Play();
+}
+
+void TfrmQuorvelPlayer::FilterGraph1GraphComplete(media::TFilterGraph&, media::HRESULT) {
+  DoPlay();
+}
+
+void TfrmQuorvelPlayer::FilterGraph1GraphErrorStillPlaying(media::TFilterGraph&,
+                                                           media::HRESULT) {
+  DoPlay();
+}
+
+// Rescans the media folder with the timer held off; the timer is switched on again also
+// when the scan fails.
+void TfrmQuorvelPlayer::Timer1Timer(framework::TTimer& sender) {
+  sender.SetEnabled(false);
+  struct Rearm {
+    framework::TTimer& timer;
+    ~Rearm() { timer.SetEnabled(true); }
+  } rearm{sender};
+  ReSearch();
+}
+
+std::string TfrmQuorvelPlayer::GetFileName() {
+  ++FPlayIndex;
+  if (FPlayIndex >= FPlayList->Count()) FPlayIndex = 0;
+  return FMoviePath + FPlayList->Get(FPlayIndex);
+}
+
+void TfrmQuorvelPlayer::DropCurrent() {
+  if (FPlayIndex < 0 || FPlayIndex >= FPlayList->Count()) return;
+  FPlayList->Delete(FPlayIndex);
+  --FPlayIndex;
+}
+
+// Replaces the play list with the folder's current listing, creating the folder (one level)
+// while it is missing. The cursor keeps its number.
+void TfrmQuorvelPlayer::ReSearch() {
+  if (!FolderExists(FMoviePath)) CreateFolderLevel(FMoviePath);
+  const std::vector<std::string> names = ListMovieFiles(FMoviePath);
+  FPlayList->Clear();
+  for (const std::string& name : names) {
+    if (name == "." || name == ".." || FPlayList->Contains(name)) continue;
+    FPlayList->Add(name);
+  }
+}
+
+}  // namespace player

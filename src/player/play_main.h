@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/form.h"
+#include "framework/messages.h"
+#include "framework/timer.h"
+#include "media/filter.h"
+#include "media/filter_graph.h"
+#include "media/video_window.h"
+#include "player/play_list.h"
+
+namespace player {
+
+// The player window's private message: wait half a second, then play the next file.
+constexpr int WM_AFTERSHOW = framework::WM_USER + 710;
+
+// The player window: the system's only window and all of the player's logic. It plays the
+// AVI files of the media folder one after another, muted, in an endless cycle, and rescans
+// the folder every minute. UI thread only.
+class TfrmQuorvelPlayer : public framework::TForm {
+ public:
+  // The window with its stored layout, over the real media framework, for the running program.
+  TfrmQuorvelPlayer();
+  // The same window over `backend`, taking `exe_name` as the program file's path.
+  TfrmQuorvelPlayer(std::unique_ptr<media::GraphBackend> backend, std::string exe_name);
+  ~TfrmQuorvelPlayer() override;
+
+  // Components, in the order of the stored layout.
+  media::TVideoWindow* VideoWindow1;
+  media::TFilter Filter1;
+  media::TFilterGraph FilterGraph1;
+  framework::TTimer Timer1;
+
+  // Handlers, bound to their events by the stored layout.
+  void FormCreate();
+  void FormDestroy();
+  void FilterGraph1GraphComplete(media::TFilterGraph& sender, media::HRESULT result);
+  void Timer1Timer(framework::TTimer& sender);
+  void FormShow();
+  void FilterGraph1GraphErrorStillPlaying(media::TFilterGraph& sender, media::HRESULT result);
+
+  // Read access for tests and diagnostics.
+  const std::string& MoviePath() const { return FMoviePath; }
+  const TPlayList* PlayList() const { return FPlayList.get(); }
+  int PlayIndex() const { return FPlayIndex; }
+
+ private:
+  void ApplyStoredLayout();
+  void DoPlay();
+  std::string GetFileName();
+  void DropCurrent();
+  void ReSearch();
+  void WMAFTERSHOW(framework::TMessage& message);
+
+  std::string exe_name_;
+  std::string FMoviePath;
+  std::unique_ptr<TPlayList> FPlayList;
+  int FPlayIndex = -1;
+};
+
+// The one player window of the process, set by the application's CreateForm.
+extern TfrmQuorvelPlayer* frmQuorvelPlayer;
+
+}  // namespace player
