@@ -51,14 +51,28 @@ std::string ExeName() {
   return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
 }
 
-bool FolderExists(const std::string& folder) {
-  struct stat info;
-  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+namespace {
 
-void CreateFolderLevel(const std::string& folder) { (void)mkdir(folder.c_str(), 0777); }
+class PosixMediaFolder : public MediaFolder {
+ public:
+  bool FolderExists(const std::string& folder) override {
+    struct stat info;
+    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  }
 
-std::vector<std::string> ListMovieFiles(const std::string& folder) {
+  void CreateFolderLevel(const std::string& folder) override {
+    (void)mkdir(folder.c_str(), 0777);
+  }
+
+  std::vector<std::string> ListMovieFiles(const std::string& folder) override;
+
+  bool FileExists(const std::string& path) override {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  }
+};
+
+std::vector<std::string> PosixMediaFolder::ListMovieFiles(const std::string& folder) {
   std::vector<std::string> names;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), &closedir);
   if (!dir) return names;
@@ -70,9 +84,8 @@ std::vector<std::string> ListMovieFiles(const std::string& folder) {
   return names;
 }
 
-bool FileExists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
+}  // namespace
+
+std::unique_ptr<MediaFolder> RealMediaFolder() { return std::make_unique<PosixMediaFolder>(); }
 
 }  // namespace player

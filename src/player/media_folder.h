@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,20 +14,31 @@ std::string MoviePathFromExeName(const std::string& exe_name);
 // The real path of the running program file (/proc/self/exe).
 std::string ExeName();
 
-// Whether `folder` names an existing folder (links followed).
-bool FolderExists(const std::string& folder);
+// The file system as the player sees it: the folder search and the file queries of the
+// play list and the cycle. Abstract so that tests can inject faults; the real one is
+// RealMediaFolder(). UI thread.
+class MediaFolder {
+ public:
+  virtual ~MediaFolder() = default;
 
-// Creates the last level of `folder`; the parent must exist. The outcome is not reported.
-void CreateFolderLevel(const std::string& folder);
+  // Whether `folder` names an existing folder (links followed).
+  virtual bool FolderExists(const std::string& folder) = 0;
 
-// The names in `folder` that match "*.avi": every kind of entry (files, hidden files,
-// sub-folders, links) whose name ends in ".avi" in any letter case. They come in
-// case-insensitive name order, ties in byte order: what the folder search of the program's
-// original platform handed over, where raw directory order on Linux is arbitrary. A missing
-// or unreadable folder gives no names.
-std::vector<std::string> ListMovieFiles(const std::string& folder);
+  // Creates the last level of `folder`; the parent must exist. The outcome is not reported.
+  virtual void CreateFolderLevel(const std::string& folder) = 0;
 
-// Whether `path` names an existing file: it exists, links followed, and is not a folder.
-bool FileExists(const std::string& path);
+  // The names in `folder` that match "*.avi": every kind of entry (files, hidden files,
+  // sub-folders, links) whose name ends in ".avi" in any letter case. They come in
+  // case-insensitive name order, ties in byte order: what the folder search of the program's
+  // original platform handed over, where raw directory order on Linux is arbitrary. A
+  // missing or unreadable folder gives no names.
+  virtual std::vector<std::string> ListMovieFiles(const std::string& folder) = 0;
+
+  // Whether `path` names an existing file: it exists, links followed, and is not a folder.
+  // A file that another program has open still counts.
+  virtual bool FileExists(const std::string& path) = 0;
+};
+
+std::unique_ptr<MediaFolder> RealMediaFolder();
 
 }  // namespace player

@@ -15,14 +15,15 @@ TfrmQuorvelPlayer::TfrmQuorvelPlayer()
     : TfrmQuorvelPlayer(std::make_unique<media::GstGraphBackend>(), ExeName()) {}
 
 TfrmQuorvelPlayer::TfrmQuorvelPlayer(std::unique_ptr<media::GraphBackend> backend,
-                                     std::string exe_name)
+                                     std::string exe_name, std::unique_ptr<MediaFolder> folder)
     : TForm(stored_layout::kName),
       VideoWindow1(new media::TVideoWindow(stored_layout::kVideoWindowName, this)),
       Filter1(stored_layout::kFilterName),
       FilterGraph1(stored_layout::kFilterGraphName, std::move(backend)),
       Timer1(stored_layout::kTimerName, stored_layout::kTimerEnabled,
              stored_layout::kTimerInterval),
-      exe_name_(std::move(exe_name)) {
+      exe_name_(std::move(exe_name)),
+      folder_(std::move(folder)) {
   ApplyStoredLayout();
 }
 
@@ -98,7 +99,7 @@ void TfrmQuorvelPlayer::FormDestroy() {
 // the way. With none left, nothing new is played and the graph is not touched.
 void TfrmQuorvelPlayer::DoPlay() {
   std::string path = GetFileName();
-  while (!FileExists(path)) {
+  while (!folder_->FileExists(path)) {
     DropCurrent();
     if (FPlayList->Count() == 0) return;
     path = GetFileName();
@@ -144,8 +145,8 @@ void TfrmQuorvelPlayer::DropCurrent() {
 // Replaces the play list with the folder's current listing, creating the folder (one level)
 // while it is missing. The cursor keeps its number.
 void TfrmQuorvelPlayer::ReSearch() {
-  if (!FolderExists(FMoviePath)) CreateFolderLevel(FMoviePath);
-  const std::vector<std::string> names = ListMovieFiles(FMoviePath);
+  if (!folder_->FolderExists(FMoviePath)) folder_->CreateFolderLevel(FMoviePath);
+  const std::vector<std::string> names = folder_->ListMovieFiles(FMoviePath);
   FPlayList->Clear();
   for (const std::string& name : names) {
     if (name == "." || name == ".." || FPlayList->Contains(name)) continue;

@@ -9,6 +9,7 @@
 #include "media/filter.h"
 #include "media/filter_graph.h"
 #include "media/video_window.h"
+#include "player/media_folder.h"
 #include "player/play_list.h"
 
 namespace player {
@@ -23,8 +24,9 @@ class TfrmQuorvelPlayer : public framework::TForm {
  public:
   // The window with its stored layout, over the real media framework, for the running program.
   TfrmQuorvelPlayer();
-  // The same window over `backend`, taking `exe_name` as the program file's path.
-  TfrmQuorvelPlayer(std::unique_ptr<media::GraphBackend> backend, std::string exe_name);
+  // The same window over `backend` and `folder`, taking `exe_name` as the program file's path.
+  TfrmQuorvelPlayer(std::unique_ptr<media::GraphBackend> backend, std::string exe_name,
+                    std::unique_ptr<MediaFolder> folder = RealMediaFolder());
   ~TfrmQuorvelPlayer() override;
 
   // Components, in the order of the stored layout.
@@ -55,6 +57,7 @@ class TfrmQuorvelPlayer : public framework::TForm {
   void WMAFTERSHOW(framework::TMessage& message);
 
   std::string exe_name_;
+  std::unique_ptr<MediaFolder> folder_;
   std::string FMoviePath;
   std::unique_ptr<TPlayList> FPlayList;
   int FPlayIndex = -1;

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "framework/application.h"
+#include "media/direct_show_error.h"
+#include "player/play_main.h"
+#include "support/recording_backend.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+
+namespace player {
+namespace {
+
+using testing_support::MakeDirs;
+using testing_support::RecordingBackend;
+using testing_support::TempDir;
+using testing_support::WaitUntil;
+using testing_support::WriteFile;
+
+// The real folder search with one fault switched on by the test: a listing that fails.
+class FaultyFolder : public MediaFolder {
+ public:
+  explicit FaultyFolder(bool& fail_listing) : fail_listing_(fail_listing) {}
+  bool FolderExists(const std::string& f) override { return real_->FolderExists(f); }
+  void CreateFolderLevel(const std::string& f) override { real_->CreateFolderLevel(f); }
+  std::vector<std::string> ListMovieFiles(const std::string& f) override {
+    if (fail_listing_) throw std::runtime_error("listing failed");
+    return real_->ListMovieFiles(f);
+  }
+  bool FileExists(const std::string& p) override { return real_->FileExists(p); }
+
+ private:
+  bool& fail_listing_;
+  std::unique_ptr<MediaFolder> real_ = RealMediaFolder();
+};
+
+struct Reported {
+  std::string sender;
+  std::string message;
+};
+
+// A player window of a program in <temp>/bin/ over a recording graph, its media folder
+// <temp>/Movie/ holding the files a test puts there.
+class PlayCycle : public testing::Test {
+ protected:
+  void SetUp() override {
+    framework::Application->SetExceptionSink([this](std::exception_ptr e, std::string_view s) {
+      try {
+        std::rethrow_exception(e);
+      } catch (const std::exception& error) {
+        reported_.push_back({std::string(s), error.what()});
+      }
+    });
+  }
+  void TearDown() override {
+    if (form_) form_->FormDestroy();
+    framework::Application->SetExceptionSink(&framework::WriteExceptionToStderr);
+  }
+
+  // A new program folder and window for the next case of a table.
+  void Reset() {
+    if (form_) form_->FormDestroy();
+    form_.reset();
+    shared_.log.clear();
+    root_ = std::make_unique<TempDir>();
+  }
+
+  void AddFiles(std::initializer_list<const char*> names) {
+    MakeDirs(Movie());
+    for (const char* name : names) WriteFile(Movie() + name, "clip");
+  }
+  void Delete(const char* name) { std::filesystem::remove_all(Movie() + name); }
+  std::string Movie() const { return *root_ / "Movie/"; }
+
+  void Create(const std::string& exe_folder = "bin") {
+    form_ = std::make_unique<TfrmQuorvelPlayer>(std::make_unique<RecordingBackend>(shared_),
+                                                *root_ / (exe_folder + "/QuorvelPlayer"),
+                                                std::make_unique<FaultyFolder>(fail_listing_));
+    form_->FormCreate();
+  }
+  // What the graph's end-of-file event does: play the next file.
+  void FileEnds() { form_->FilterGraph1GraphComplete(form_->FilterGraph1, 0); }
+  void Rescan() { form_->Timer1Timer(form_->Timer1); }
+
+  // The files rendered so far, in order.
+  std::vector<std::string> Rendered() const {
+    std::vector<std::string> files;
+    for (const auto& line : shared_.log) {
+      if (line.rfind("Render ", 0) == 0) files.push_back(line.substr(7));
+    }
+    return files;
+  }
+  std::vector<std::string> LogSince(size_t from) const {
+    return {shared_.log.begin() + static_cast<long>(from), shared_.log.end()};
+  }
+
+  std::unique_ptr<TempDir> root_ = std::make_unique<TempDir>();
+  RecordingBackend::Shared shared_;
+  bool fail_listing_ = false;
+  std::unique_ptr<TfrmQuorvelPlayer> form_;
+  std::vector<Reported> reported_;
+};
+
+TEST_F(PlayCycle, CreationActivatesTheGraphWithTheRendererThenScans) {
+  AddFiles({"b.avi", "a.avi", "notes.txt"});
+  Create();
+  EXPECT_EQ(shared_.log, (std::vector<std::string>{"Create", "Add VideoWindow1"}));
+  EXPECT_EQ(form_->MoviePath(), Movie());
+  EXPECT_EQ(form_->PlayList()->Count(), 2);
+  EXPECT_EQ(form_->PlayIndex(), -1);
+  EXPECT_FALSE(form_->Timer1.Enabled());
+  EXPECT_EQ(form_->Timer1.Interval(), 60000);
+}
+
+TEST_F(PlayCycle, EachFileIsClearedRenderedMutedThenRun) {
+  AddFiles({"a.avi", "b.avi"});
+  Create();
+  size_t start = shared_.log.size();
+  FileEnds();
+  // The stored volume (full, until the first SetVolume) is applied by the render, then 0.
+  EXPECT_EQ(LogSince(start), (std::vector<std::string>{"Clear", "Render a.avi", "Volume 0",
+                                                       "Volume -10000", "Run"}));
+  start = shared_.log.size();
+  FileEnds();
+  // From the second file on, the render applies the stored silence by itself.
+  EXPECT_EQ(LogSince(start), (std::vector<std::string>{"Clear", "Render b.avi",
+                                                       "Volume -10000", "Volume -10000", "Run"}));
+}
+
+TEST_F(PlayCycle, FilesPlayInListingOrderAndWrapAround) {
+  AddFiles({"c.avi", "A.avi", "b.avi"});
+  Create();
+  for (int i = 0; i < 7; ++i) FileEnds();
+  EXPECT_EQ(Rendered(), (std::vector<std::string>{"A.avi", "b.avi", "c.avi", "A.avi", "b.avi",
+                                                  "c.avi", "A.avi"}));
+}
+
+TEST_F(PlayCycle, VanishedEntriesAreDroppedOnTheirTurn) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> files;
+    int plays_before;  // files started before the deletion
+    std::vector<const char*> deleted;
+    int plays_after;
+    std::vector<std::string> expected_after;
+    int list_count;
+  } cases[] = {
+      {"first deleted while second plays", {"a.avi", "b.avi"}, 2, {"a.avi"}, 2,
+       {"b.avi", "b.avi"}, 1},
+      {"first three deleted while last plays",
+       {"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"}, 5, {"a.avi", "b.avi", "c.avi"}, 3,
+       {"d.avi", "e.avi", "d.avi"}, 2},
+      {"a later one deleted while an earlier plays", {"a.avi", "b.avi", "c.avi"}, 1,
+       {"b.avi"}, 2, {"c.avi", "a.avi"}, 2},
+      {"all deleted while the last plays", {"a.avi", "b.avi"}, 2, {"a.avi", "b.avi"}, 2, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    for (const char* f : c.files) AddFiles({f});
+    Create();
+    for (int i = 0; i < c.plays_before; ++i) FileEnds();
+    for (const char* f : c.deleted) Delete(f);
+    const size_t before = Rendered().size();
+    for (int i = 0; i < c.plays_after; ++i) FileEnds();
+    const auto all = Rendered();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()),
+              c.expected_after);
+    EXPECT_EQ(form_->PlayList()->Count(), c.list_count);
+  }
+}
+
+TEST_F(PlayCycle, ASubFolderNamedLikeAClipIsDroppedAndTheNextFilePlays) {
+  AddFiles({"b.avi"});
+  MakeDirs(Movie() + "a.avi");
+  Create();
+  EXPECT_EQ(form_->PlayList()->Count(), 2);
+  FileEnds();
+  EXPECT_EQ(Rendered(), std::vector<std::string>{"b.avi"});
+  EXPECT_EQ(form_->PlayList()->Count(), 1);
+  Rescan();  // the next scan lists the folder again
+  EXPECT_EQ(form_->PlayList()->Count(), 2);
+}
+
+TEST_F(PlayCycle, AnEmptyFolderPlaysNothingAndLeavesTheGraphAlone) {
+  AddFiles({});
+  Create();
+  const size_t start = shared_.log.size();
+  FileEnds();
+  EXPECT_TRUE(LogSince(start).empty());
+  EXPECT_EQ(form_->PlayIndex(), 0);
+  AddFiles({"a.avi"});
+  Rescan();  // listed, but only a new start of the program plays it
+  EXPECT_EQ(form_->PlayList()->Count(), 1);
+  EXPECT_TRUE(LogSince(start).empty());
+}
+
+TEST_F(PlayCycle, AMissingMediaFolderIsCreatedByEveryScan) {
+  MakeDirs(*root_ / "bin");
+  Create();
+  EXPECT_TRUE(std::filesystem::is_directory(Movie()));
+  std::filesystem::remove(Movie());
+  Rescan();
+  EXPECT_TRUE(std::filesystem::is_directory(Movie()));
+  EXPECT_EQ(form_->PlayList()->Count(), 0);
+}
+
+TEST_F(PlayCycle, AMediaFolderThatCannotBeCreatedLeavesTheListEmpty) {
+  Create("missing/bin");  // its parent, <temp>/missing, does not exist
+  EXPECT_EQ(form_->MoviePath(), *root_ / "missing/Movie/");
+  EXPECT_FALSE(std::filesystem::exists(*root_ / "missing"));
+  EXPECT_EQ(form_->PlayList()->Count(), 0);
+  FileEnds();
+  EXPECT_TRUE(Rendered().empty());
+}
+
+TEST_F(PlayCycle, TheCursorKeepsItsNumberAcrossRescans) {
+  AddFiles({"a.avi", "b.avi"});
+  Create();
+  FileEnds();
+  FileEnds();  // b plays: cursor 1
+  AddFiles({"c.avi", "d.avi"});
+  Rescan();
+  FileEnds();
+  EXPECT_EQ(Rendered().back(), "c.avi");  // position 2 of the new listing
+  FileEnds();
+  FileEnds();
+  FileEnds();  // d, a, b: cursor 1
+  Delete("a.avi");
+  Delete("c.avi");
+  Delete("d.avi");
+  Rescan();  // one entry left: position 2 lies past the end
+  FileEnds();
+  EXPECT_EQ(Rendered().back(), "b.avi");
+}
+
+TEST_F(PlayCycle, AFileThatCannotBeRenderedIsReportedAndThePlayerGoesIdle) {
+  AddFiles({"a.avi", "b.avi", "c.avi"});
+  Create();
+  shared_.fail_render = {"b.avi"};
+  FileEnds();  // a plays
+  const size_t start = shared_.log.size();
+  shared_.backend->Emit(media::EC_COMPLETE);
+  ASSERT_TRUE(WaitUntil([&] { return !reported_.empty(); }));
+  EXPECT_EQ(LogSince(start), (std::vector<std::string>{"Clear", "Render b.avi"}));
+  EXPECT_EQ(reported_[0].sender, "FilterGraph1");
+  EXPECT_EQ(reported_[0].message, "Could not determine type of stream. ($80040265).");
+}
+
+TEST_F(PlayCycle, GraphEventsReachTheCycleOnceEachAndStaleOnesAreDropped) {
+  AddFiles({"a.avi", "b.avi", "c.avi"});
+  Create();
+  FileEnds();  // a plays
+  // Two events of the same file are queued before the first is handled: the first starts b,
+  // which makes the second stale.
+  shared_.backend->Emit(media::EC_COMPLETE);
+  shared_.backend->Emit(media::EC_COMPLETE);
+  ASSERT_TRUE(WaitUntil([&] { return Rendered().size() == 2; }));
+  shared_.backend->Emit(media::EC_ERROR_STILLPLAYING);  // an error abandons b at once
+  ASSERT_TRUE(WaitUntil([&] { return Rendered().size() == 3; }));
+  shared_.backend->Emit(media::EC_WARNING);  // a warning goes to the listeners only
+  WaitUntil([] { return false; }, 200);
+  EXPECT_EQ(Rendered(), (std::vector<std::string>{"a.avi", "b.avi", "c.avi"}));
+}
+
+TEST_F(PlayCycle, ARescanThatFailsIsReportedAndTheTimerRunsOn) {
+  AddFiles({"a.avi"});
+  Create();
+  form_->FormShow();
+  fail_listing_ = true;
+  form_->Timer1.SetInterval(10);
+  ASSERT_TRUE(WaitUntil([&] { return reported_.size() >= 2; }));
+  EXPECT_EQ(reported_[0].sender, "Timer1");
+  EXPECT_EQ(reported_[0].message, "listing failed");
+  EXPECT_TRUE(form_->Timer1.Enabled());
+}
+
+TEST_F(PlayCycle, DestructionStopsTheTimerAndEmptiesAndDeactivatesTheGraph) {
+  AddFiles({"a.avi"});
+  Create();
+  form_->FormShow();
+  FileEnds();
+  const size_t start = shared_.log.size();
+  form_->FormDestroy();
+  EXPECT_FALSE(form_->Timer1.Enabled());
+  EXPECT_EQ(LogSince(start),
+            (std::vector<std::string>{"Clear", "Remove VideoWindow1", "Release"}));
+  EXPECT_EQ(form_->PlayList(), nullptr);
+  form_.reset();
+}
+
+}  // namespace
+}  // namespace player

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+namespace testing_support {
+
+enum class ClipKind {
+  MjpegPcm,   // Motion JPEG with 16-bit PCM sound
+  Mpeg4,      // MPEG-4 part 2, no sound
+  RawVideo,   // uncompressed I420
+  H264,       // H.264 (made with ffmpeg)
+  AudioOnly,  // PCM sound, no picture
+};
+
+// A clip of one solid colour (for screen checks) or of a test pattern.
+struct ClipSpec {
+  ClipKind kind = ClipKind::MjpegPcm;
+  std::string colour = "red";  // red, green, blue, white, black, yellow
+  double seconds = 1.0;
+  int width = 320;
+  int height = 240;
+  int fps = 25;
+};
+
+// Makes an AVI file at `path` as described; throws std::runtime_error when it cannot.
+void MakeClip(const std::string& path, const ClipSpec& spec);
+
+// Makes the clip once per spec in a cache folder and copies it to `path`: tests that need
+// many clips do not encode each again.
+void CopyClip(const std::string& path, const ClipSpec& spec);
+
+}  // namespace testing_support
