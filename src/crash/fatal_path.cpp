@@ -1,0 +1,369 @@
+#include "crash/fatal_path.h"
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "crash/exception_info.h"
+#include "crash/local_time.h"
+#include "crash/raw_text.h"
+#include "crash/report_path.h"
+#include "crash/stack_trace.h"
+#include "crash/system_info.h"
+#include "crash/throw_stack.h"
+
+namespace crash {
+namespace {
+
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
+constexpr int kMaxFrames = 64;
+constexpr std::size_t kPathSize = 4096;
+constexpr std::size_t kTextSize = 1 << 15;
+constexpr std::size_t kAltStackSize = 1 << 16;
+constexpr int kOffsetRefreshMs = 60000;
+constexpr char kAskReport = 'f', kQuit = 'q', kStored = 'd', kNotStored = 'n';
+
+// What the signal handler records, in static memory.
+struct SignalRecord {
+  int signal;
+  int code;
+  std::uintptr_t address;
+  long tid;
+  int frame_count;
+  void* frames[kMaxFrames];
+};
+
+// Everything the signal handler needs, prepared when the path is installed.
+struct HandlerState {
+  char program[kPathSize];
+  char folder[kPathSize];
+  char default_name[kPathSize];
+  char file_version[64];
+  char product_version[64];
+  int ask_fd = -1;     // write end: wakes the watcher
+  int answer_fd = -1;  // read end: the watcher's answer
+  long watcher_tid = 0;
+  int timeout_ms = 0;
+};
+
+HandlerState g_state;
+SignalRecord g_record;
+char g_report_path[kPathSize];
+char g_fatal_path[kPathSize + 8];
+char g_text[kTextSize];
+struct sigaction g_previous[kSignalCount];
+std::terminate_handler g_previous_terminate;
+
+std::atomic<FatalNameBuilder> g_name_builder{nullptr};
+std::atomic<long> g_utc_offset{0};
+std::atomic<long> g_fatal_tid{0};
+std::atomic<const FatalPathConfig*> g_config{nullptr};
+
+long CurrentTid() { return syscall(SYS_gettid); }
+
+void CopyString(char* out, std::size_t capacity, const std::string& text) {
+  const std::size_t length = std::min(capacity - 1, text.size());
+  std::memcpy(out, text.data(), length);
+  out[length] = '\0';
+}
+
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGSEGV: return "SIGSEGV";
+    case SIGBUS: return "SIGBUS";
+    case SIGILL: return "SIGILL";
+    case SIGFPE: return "SIGFPE";
+    case SIGABRT: return "SIGABRT";
+    default: return "signal";
+  }
+}
+
+// The first fault wins; a thread faulting again inside the handler ends at once, and other
+// threads that fault meanwhile wait for the first one to end the process.
+void ClaimFault() {
+  long expected = 0;
+  const long tid = CurrentTid();
+  if (g_fatal_tid.compare_exchange_strong(expected, tid)) return;
+  if (expected == tid) _exit(1);
+  for (;;) pause();
+}
+
+std::uintptr_t InterruptedPc(void* context) {
+  auto* uc = static_cast<ucontext_t*>(context);
+#if defined(__x86_64__)
+  return static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+  return static_cast<std::uintptr_t>(uc->uc_mcontext.pc);
+#else
+  (void)uc;
+  return 0;
+#endif
+}
+
+void RecordSignal(int signal, siginfo_t* info, void* context) {
+  g_record.signal = signal;
+  g_record.code = info ? info->si_code : 0;
+  g_record.address = info ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0;
+  g_record.tid = CurrentTid();
+  void* frames[kMaxFrames];
+  const int count = backtrace(frames, kMaxFrames);
+  // Drop the handler's own frames: start at the interrupted instruction when it is found.
+  const std::uintptr_t pc = InterruptedPc(context);
+  int first = 0;
+  for (int i = 0; i < count; ++i) {
+    if (reinterpret_cast<std::uintptr_t>(frames[i]) == pc) first = i;
+  }
+  g_record.frame_count = count - first;
+  std::memcpy(g_record.frames, frames + first, sizeof(void*) * g_record.frame_count);
+}
+
+std::tm LocalTimeNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return CivilFromSeconds(now.tv_sec + g_utc_offset.load(std::memory_order_relaxed));
+}
+
+void ComputeReportPath(const std::tm& local) {
+  char name[kPathSize];
+  const FatalNameBuilder builder = g_name_builder.load();
+  std::size_t length = builder ? builder(local, name, sizeof name) : 0;
+  if (length == 0) length = ExpandPlaceholders(g_state.default_name, local, name, sizeof name);
+  ResolveReportPath(g_state.folder, std::string_view(name, length), g_report_path,
+                    sizeof g_report_path);
+  RawText fatal(g_fatal_path, sizeof g_fatal_path - 1);
+  fatal.Add(g_report_path).Add(".fatal");
+  g_fatal_path[fatal.View().size()] = '\0';
+}
+
+void AddTime(RawText& text, const std::tm& local) {
+  char date[kIsoDateLength];
+  WriteIsoDate(local, date);
+  char time[8] = {0, 0, ':', 0, 0, ':', 0, 0};
+  WriteTwoDigits(time, local.tm_hour);
+  WriteTwoDigits(time + 3, local.tm_min);
+  WriteTwoDigits(time + 6, local.tm_sec);
+  text.Add(std::string_view(date, sizeof date)).Add(", ").Add(std::string_view(time, sizeof time));
+}
+
+// A report with what a signal handler can know: no symbols, no lists; never folded.
+std::string_view FormatMinimalReport(const std::tm& local) {
+  RawText text(g_text, sizeof g_text);
+  text.Add("=== crash report ===\r\ndate/time         : ");
+  AddTime(text, local);
+  text.Add("\r\n");
+  text.AddField("program", g_state.program);
+  text.AddField("file version", g_state.file_version);
+  text.AddField("product version", g_state.product_version);
+  text.AddField("sender", "fatal signal");
+  text.AddField("exception class", SignalName(g_record.signal));
+  text.Add("exception message : signal ").AddDecimal(g_record.signal).Add(", code ");
+  text.AddDecimal(g_record.code).Add(", address 0x").AddHex(g_record.address).Add("\r\n");
+  text.Add("thread            : ").AddDecimal(g_record.tid).Add("\r\n");
+  text.AddField("count", "1");
+  text.Add("\r\ncrash stack:\r\n");
+  for (int i = 0; i < g_record.frame_count; ++i) {
+    text.Add("  ").AddHex(reinterpret_cast<std::uintptr_t>(g_record.frames[i]), 16).Add("\r\n");
+  }
+  return text.Add("\r\n").View();
+}
+
+void WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void WriteFile(const char* path, int flags, std::string_view text) {
+  const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | flags, 0644);
+  if (fd < 0) return;
+  if (flags & O_APPEND) flock(fd, LOCK_EX | LOCK_NB);  // best effort; closing releases it
+  WriteAll(fd, text);
+  fsync(fd);
+  close(fd);
+}
+
+// Wakes the watcher and waits for its answer; true when the full report was stored.
+bool AskWatcher() {
+  if (g_state.ask_fd < 0 || CurrentTid() == g_state.watcher_tid) return false;
+  const char ask = kAskReport;
+  if (write(g_state.ask_fd, &ask, 1) != 1) return false;
+  pollfd answer{g_state.answer_fd, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&answer, 1, g_state.timeout_ms);
+  } while (ready < 0 && errno == EINTR);
+  char reply = kNotStored;
+  return ready == 1 && read(g_state.answer_fd, &reply, 1) == 1 && reply == kStored;
+}
+
+void OnFatalSignal(int signal, siginfo_t* info, void* context) {
+  ClaimFault();
+  RecordSignal(signal, info, context);
+  const std::tm local = LocalTimeNow();
+  ComputeReportPath(local);
+  MakeFoldersFor(g_report_path);
+  const std::string_view minimal = FormatMinimalReport(local);
+  WriteFile(g_fatal_path, O_TRUNC, minimal);
+  if (!AskWatcher()) WriteFile(g_report_path, O_APPEND, minimal);
+  unlink(g_fatal_path);
+  _exit(1);
+}
+
+FatalEvent EventFromSignal() {
+  FatalEvent event;
+  event.sender = "fatal signal";
+  event.exception_class = SignalName(g_record.signal);
+  char address[32];
+  std::snprintf(address, sizeof address, "0x%llx",
+                static_cast<unsigned long long>(g_record.address));
+  event.message = "signal " + std::to_string(g_record.signal) + ", code " +
+                  std::to_string(g_record.code) + ", address " + address;
+  const std::string tid = std::to_string(g_record.tid);
+  event.thread = tid;
+  for (const std::string& thread : ListThreads()) {
+    if (thread.starts_with(tid + " ")) event.thread = thread;
+  }
+  event.stack.assign(g_record.frames, g_record.frames + g_record.frame_count);
+  return event;
+}
+
+FatalEvent EventFromTerminate() {
+  FatalEvent event;
+  event.sender = "std::terminate";
+  event.thread = CurrentThread();
+  if (const std::exception_ptr error = std::current_exception()) {
+    event.exception_class = ExceptionClassOf(error);
+    event.message = ExceptionMessageOf(error);
+    event.stack = ThrowStackOf(error);
+  } else {
+    event.exception_class = "std::terminate";
+    event.message = "terminate called without an active exception";
+  }
+  if (event.stack.empty()) event.stack = CaptureStack(1);
+  return event;
+}
+
+bool Report(const FatalEvent& event) {
+  const FatalPathConfig* config = g_config.load();
+  try {
+    return config && config->report && config->report(event);
+  } catch (...) {
+    return false;
+  }
+}
+
+[[noreturn]] void OnTerminate() {
+  ClaimFault();
+  Report(EventFromTerminate());
+  _exit(1);
+}
+
+void PrepareHandlerState(const FatalPathConfig& config, int ask_fd, int answer_fd) {
+  CopyString(g_state.program, sizeof g_state.program, config.program_file);
+  CopyString(g_state.folder, sizeof g_state.folder, std::string(FolderOf(config.program_file)));
+  CopyString(g_state.default_name, sizeof g_state.default_name, config.default_name);
+  CopyString(g_state.file_version, sizeof g_state.file_version, config.file_version);
+  CopyString(g_state.product_version, sizeof g_state.product_version, config.product_version);
+  g_state.ask_fd = ask_fd;
+  g_state.answer_fd = answer_fd;
+  g_state.timeout_ms = static_cast<int>(config.report_timeout.count());
+}
+
+}  // namespace
+
+void SetFatalNameBuilder(FatalNameBuilder builder) { g_name_builder.store(builder); }
+
+FatalPath::FatalPath(FatalPathConfig config) : config_(std::move(config)) {
+  PreloadUnwinder();
+  InstallThrowHook();
+  g_utc_offset.store(UtcOffsetSeconds());
+  int ask[2], answer[2];
+  if (pipe2(ask, O_CLOEXEC) == 0) {
+    ask_read_ = UniqueFd(ask[0]);
+    ask_write_ = UniqueFd(ask[1]);
+  }
+  if (pipe2(answer, O_CLOEXEC) == 0) {
+    answer_read_ = UniqueFd(answer[0]);
+    answer_write_ = UniqueFd(answer[1]);
+  }
+  const bool pipes = ask_write_.Valid() && answer_read_.Valid();
+  PrepareHandlerState(config_, pipes ? ask_write_.Get() : -1, answer_read_.Get());
+  if (pipes) watcher_ = std::thread([this] { Watch(); });
+  g_config.store(&config_);
+  InstallAltStack();
+  InstallHandlers();
+}
+
+FatalPath::~FatalPath() {
+  for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
+  std::set_terminate(g_previous_terminate);
+  g_config.store(nullptr);
+  if (watcher_.joinable()) {
+    const char quit = kQuit;
+    if (write(ask_write_.Get(), &quit, 1) == 1) watcher_.join();
+    else watcher_.detach();
+  }
+  g_state.ask_fd = -1;
+  if (alt_stack_) {
+    sigaltstack(&previous_alt_stack_, nullptr);
+    munmap(alt_stack_, kAltStackSize);
+  }
+}
+
+void FatalPath::InstallAltStack() {
+  alt_stack_ = mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                    -1, 0);
+  if (alt_stack_ == MAP_FAILED) {
+    alt_stack_ = nullptr;
+    return;
+  }
+  stack_t stack{};
+  stack.ss_sp = alt_stack_;
+  stack.ss_size = kAltStackSize;
+  if (sigaltstack(&stack, &previous_alt_stack_) != 0) {
+    munmap(alt_stack_, kAltStackSize);
+    alt_stack_ = nullptr;
+  }
+}
+
+void FatalPath::InstallHandlers() {
+  struct sigaction action{};
+  action.sa_sigaction = OnFatalSignal;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigfillset(&action.sa_mask);
+  for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &action, &g_previous[i]);
+  g_previous_terminate = std::set_terminate(OnTerminate);
+}
+
+// The fault watcher: makes the full report for a signalled thread, and refreshes the UTC
+// offset that the signal handler uses for local time.
+void FatalPath::Watch() {
+  g_state.watcher_tid = CurrentTid();
+  for (;;) {
+    pollfd ask{ask_read_.Get(), POLLIN, 0};
+    const int ready = poll(&ask, 1, kOffsetRefreshMs);
+    if (ready == 0) g_utc_offset.store(UtcOffsetSeconds());
+    char request = 0;
+    if (ready != 1 || read(ask_read_.Get(), &request, 1) != 1) continue;
+    if (request == kQuit) return;
+    const char answer = Report(EventFromSignal()) ? kStored : kNotStored;
+    WriteAll(answer_write_.Get(), std::string_view(&answer, 1));
+  }
+}
+
+}  // namespace crash

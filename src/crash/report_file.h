@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "crash/report_data.h"
+#include "crash/stored_settings.h"
+
+namespace crash {
+
+// Stores `report` in the report file at the absolute `path`: creates the missing folders,
+// takes the file for itself, merges the report into what the file holds (MergeReport: fold
+// repeats, trim, append) and replaces the file with the result.
+//
+// The file is never left half written: the new content goes to "<path>.partial", is flushed
+// to disk and renamed over the file while the file is held, so a writer that dies at any
+// point leaves either the old or the new content. Writers in this and other processes are
+// serialised by an exclusive flock on the report file; one that cannot get it within
+// `lock_wait` gives up. A symbolic link at `path` is not followed.
+//
+// Returns false, and changes nothing, when the report cannot be stored: a folder cannot be
+// made, the file cannot be opened for reading and writing, another writer holds it, or the
+// disk refuses the new content. Any thread; blocks for the file's I/O.
+bool StoreReport(const std::string& path, ReportData& report, const TMadExceptSettings& settings,
+                 std::chrono::milliseconds lock_wait = std::chrono::milliseconds(1000));
+
+}  // namespace crash

@@ -1,0 +1,141 @@
+#include "crash/report_text.h"
+
+#include <cstdio>
+
+namespace crash {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::size_t kKeyWidth = 18;
+
+std::string Hex(std::uint64_t value, int digits) {
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "%0*llx", digits, static_cast<unsigned long long>(value));
+  return buffer;
+}
+
+// Length of the valid UTF-8 sequence at the start of `text`, or 0.
+std::size_t Utf8SequenceLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned min_second = 0x80, max_second = 0xBF;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+  else return 0;
+  if (lead == 0xE0) min_second = 0xA0;
+  if (lead == 0xED) max_second = 0x9F;
+  if (lead == 0xF0) min_second = 0x90;
+  if (lead == 0xF4) max_second = 0x8F;
+  if (text.size() < length) return 0;
+  if (byte(1) < min_second || byte(1) > max_second) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+void AddField(std::string& out, std::string_view key, std::string_view value) {
+  out += key;
+  out.append(kKeyWidth > key.size() ? kKeyWidth - key.size() : 0, ' ');
+  out += ": ";
+  out += SanitizeLine(value);
+  out += kLineEnd;
+}
+
+std::string FormatTime(const std::tm& time) {
+  char buffer[80];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d, %02d:%02d:%02d", time.tm_year + 1900,
+                time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
+  return buffer;
+}
+
+std::string FrameText(const StackFrame& frame) {
+  std::string line = Hex(frame.address, 16) + " ";
+  line += frame.module.empty() ? "?" : frame.module;
+  line += "+0x" + Hex(frame.module_offset, 1);
+  if (!frame.function.empty()) line += " " + frame.function + "+0x" + Hex(frame.function_offset, 1);
+  return line;
+}
+
+void AddSection(std::string& out, std::string_view title, const std::vector<std::string>& lines) {
+  out += kLineEnd;
+  out += title;
+  out += kLineEnd;
+  for (const std::string& line : lines) {
+    out += "  ";
+    out += SanitizeLine(line);
+    out += kLineEnd;
+  }
+}
+
+std::string Module(const ReportData& data) {
+  return data.crash_stack.empty() ? std::string() : data.crash_stack.front().module;
+}
+
+}  // namespace
+
+std::string SanitizeLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const unsigned char c = static_cast<unsigned char>(text.front());
+    const std::size_t length = Utf8SequenceLength(text);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      text.remove_prefix(1);
+    } else if (c < 0x20 || c == 0x7F) {
+      out += "\\x" + Hex(c, 2);
+      text.remove_prefix(1);
+    } else {
+      out.append(text.substr(0, length));
+      text.remove_prefix(length);
+    }
+  }
+  return out;
+}
+
+std::uint64_t CrashId(const ReportData& data) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  const auto add = [&](std::string_view part) {
+    for (unsigned char c : part) hash = (hash ^ c) * 0x100000001b3ULL;
+    hash = (hash ^ 0xFF) * 0x100000001b3ULL;  // separator: "ab","c" differs from "a","bc"
+  };
+  add(data.program);
+  add(Module(data));
+  add(data.exception_class);
+  add(data.file_version);
+  for (const StackFrame& frame : data.crash_stack) add(frame.module + "+" + Hex(frame.module_offset, 1));
+  return hash;
+}
+
+std::string CrashIdText(const ReportData& data) { return Hex(CrashId(data), 16); }
+
+std::string RenderReport(const ReportData& data) {
+  std::string out(kReportHeader);
+  out += kLineEnd;
+  AddField(out, "date/time", FormatTime(data.time));
+  AddField(out, "program", data.program);
+  AddField(out, "file version", data.file_version);
+  AddField(out, "product version", data.product_version);
+  AddField(out, "sender", data.sender);
+  AddField(out, "exception class", data.exception_class);
+  AddField(out, "exception message", data.exception_message);
+  AddField(out, "module", Module(data));
+  AddField(out, "thread", data.thread);
+  AddField(out, kCountField, std::to_string(data.count));
+  AddField(out, kCrashIdField, CrashIdText(data));
+  std::vector<std::string> stack;
+  for (const StackFrame& frame : data.crash_stack) stack.push_back(FrameText(frame));
+  AddSection(out, "crash stack:", stack);
+  AddSection(out, "threads:", data.threads);
+  AddSection(out, "modules:", data.modules);
+  AddSection(out, "processes:", data.processes);
+  AddSection(out, "hardware:", data.hardware);
+  out.resize(out.size() - kLineEnd.size());  // no line ending after the last line
+  return out;
+}
+
+}  // namespace crash

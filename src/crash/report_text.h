@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "crash/report_data.h"
+
+namespace crash {
+
+// The text of one report, UTF-8, lines ended by CR LF, no line ending after the last line.
+// The layout:
+//
+//   === crash report ===                  <- always the first line, and only there
+//   date/time         : 2024-01-31, 23:59:07
+//   program           : /opt/show/bin/QuorvelPlayer
+//   file version      : 1.0.3.48
+//   product version   : 1.0.0.0
+//   sender            : Application
+//   exception class   : EDirectShowException
+//   exception message : Cannot play back the file ($80040265).
+//   module            : QuorvelPlayer      <- module of the innermost frame
+//   thread            : 4711 QuorvelPlayer
+//   count             : 2                  <- how often this crash occurred in this file
+//   crash id          : 5f1e0c3a9b7d2e41   <- equal for the same crash (see CrashId)
+//
+//   crash stack:
+//     0x000055d0c2a41f3c QuorvelPlayer+0x1af3c TfrmQuorvelPlayer::DoPlay()+0x4c
+//   threads:  / modules: / processes: / hardware:   one section each, two-space indented
+//
+// Values are single lines: control characters are written as \xNN and invalid UTF-8 as
+// U+FFFD, so no value can start a line that looks like a header or a field.
+inline constexpr std::string_view kReportHeader = "=== crash report ===";
+inline constexpr std::string_view kCountField = "count";
+inline constexpr std::string_view kCrashIdField = "crash id";
+
+std::string RenderReport(const ReportData& data);
+
+// Identifies a crash for folding repeats: the same crash stack (module-relative addresses),
+// program, module, exception class and file version give the same id, across runs.
+std::uint64_t CrashId(const ReportData& data);
+std::string CrashIdText(const ReportData& data);
+
+// `text` as one line of valid UTF-8 (see above).
+std::string SanitizeLine(std::string_view text);
+
+}  // namespace crash

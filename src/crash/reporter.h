@@ -1,0 +1,127 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "crash/exception_handlers.h"
+#include "crash/fatal_path.h"
+#include "crash/local_time.h"
+#include "crash/stored_settings.h"
+
+namespace crash {
+
+struct ReporterConfig {
+  std::string file_version;     // e.g. "1.0.3.48"
+  std::string product_version;  // e.g. "1.0.0.0"
+  // The program file; relative report names are resolved against its folder. Empty: the
+  // running program's (/proc/self/exe).
+  std::string program_file;
+  // Local date and time for reports and "%date%". Empty: the system clock.
+  LocalClock clock;
+  // UI thread only: handles the UI thread's pending messages once, waiting at most a short
+  // while (tens of milliseconds) when there are none. Called repeatedly while the UI thread
+  // waits for its report. Empty: the UI thread just blocks.
+  std::function<void()> pump_messages;
+  // Any thread: queues a call to run on the UI thread; the call may also never run. Used for
+  // handlers that want the UI thread. Empty: the UI thread never answers.
+  std::function<void(std::function<void()>)> post_to_ui_thread;
+  // UI thread, at start only: shows the damage message to the user.
+  std::function<void(const std::string&)> show_message;
+  // How long a handler that wants the UI thread waits for it to start the call.
+  std::chrono::milliseconds ui_answer_timeout{1500};
+  // How long storing waits for another writer of the same report file.
+  std::chrono::milliseconds file_lock_wait{1000};
+  // The handlers to call. Null: the process-wide registry (RegisterExceptionHandler).
+  HandlerRegistry* registry = nullptr;
+  const TMadExceptSettings* settings = &kStoredSettings;
+  // Whether Start also takes over fatal signals and std::terminate (FatalPath).
+  bool catch_fatal_faults = true;
+};
+
+enum class StartResult {
+  kRunning,     // the reporter runs; go on
+  kEndProgram,  // the program file is damaged: the message was shown; end with exit code 0
+};
+
+// Makes a report for every exception handed in, one at a time in arrival order, on a thread of
+// its own, and stores it silently in its report file. Nothing is ever shown for an exception.
+class Reporter {
+ public:
+  explicit Reporter(ReporterConfig config);
+  ~Reporter();  // Stop()
+  Reporter(const Reporter&) = delete;
+  Reporter& operator=(const Reporter&) = delete;
+
+  // Runs the damage check (when the settings ask for it) and, if the program file is sound,
+  // starts the reporter thread and, if configured, the fatal path. The calling thread becomes
+  // the UI thread. Call once, before any other member.
+  StartResult Start();
+
+  // Finishes the reports already handed in and stops the thread and the fatal path. Call on
+  // the thread that called Start. Reports handed in afterwards are made on the caller's thread.
+  void Stop();
+
+  // The application's exception sink: reports `error` (sent by `sender`) and returns when it
+  // is stored, or at once for EAbort. On the UI thread it keeps pumping messages while it
+  // waits, so this can be re-entered from a message handler: the nested report queues behind.
+  // Any thread; never throws.
+  void HandleException(std::exception_ptr error, std::string_view sender) noexcept;
+
+  // The reporter that ReporterScope installed, or null. Any thread.
+  static Reporter* Installed();
+
+ private:
+  struct Job;
+  friend class ReporterScope;
+
+  std::shared_ptr<Job> MakeJob(std::exception_ptr error, std::string_view sender) const;
+  void Enqueue(const std::shared_ptr<Job>& job);
+  void WaitFor(const Job& job);
+  void Run();
+  bool Process(Job& job);
+  void RunPhase(TExceptPhase phase, Job& job, IMEException& report, bool& handled);
+  void RunHandler(const HandlerEntry& entry, Job& job, IMEException& report, bool& handled);
+  bool RunOnUiThread(TExceptEvent handler, IMEException& report, bool& handled);
+  bool Store(IMEException& report);
+  bool ReportFatal(const FatalEvent& event);
+
+  ReporterConfig config_;
+  std::thread::id ui_thread_;
+  std::thread::id reporter_thread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::shared_ptr<Job>> queue_;
+  bool running_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+  std::optional<FatalPath> fatal_path_;
+};
+
+// The reporter of the process, from its construction (first thing in main) to its
+// destruction (last thing in main). Construction starts it; if the program file is damaged,
+// ProgramDamaged() is true and main must end at once with exit code 0.
+class ReporterScope {
+ public:
+  explicit ReporterScope(ReporterConfig config);
+  ~ReporterScope();
+  ReporterScope(const ReporterScope&) = delete;
+  ReporterScope& operator=(const ReporterScope&) = delete;
+
+  bool ProgramDamaged() const { return result_ == StartResult::kEndProgram; }
+  Reporter& Get() { return reporter_; }
+
+ private:
+  Reporter reporter_;
+  StartResult result_;
+};
+
+}  // namespace crash

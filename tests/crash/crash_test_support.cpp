@@ -1,0 +1,65 @@
+#include "crash_test_support.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace crash_test {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "crash-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& content) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+crash::ReportData SampleReport(const std::string& exception_class, const std::string& message) {
+  crash::ReportData data;
+  data.time.tm_year = 124;
+  data.time.tm_mon = 0;
+  data.time.tm_mday = 31;
+  data.time.tm_hour = 23;
+  data.time.tm_min = 59;
+  data.time.tm_sec = 7;
+  data.program = "/opt/show/bin/QuorvelPlayer";
+  data.file_version = "1.0.3.48";
+  data.product_version = "1.0.0.0";
+  data.sender = "TfrmQuorvelPlayer";
+  data.exception_class = exception_class;
+  data.exception_message = message;
+  data.thread = "100 QuorvelPlayer";
+  data.crash_stack = {{0x55d0c2a41f3c, "QuorvelPlayer", 0x1af3c, "player::DoPlay()", 0x4c},
+                      {0x55d0c2a42000, "QuorvelPlayer", 0x1b000, "main", 0x10}};
+  data.threads = {"100 QuorvelPlayer", "101 CrashReporter"};
+  return data;
+}
+
+int RunInChild(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+std::filesystem::path BuildFolder() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
+}  // namespace crash_test

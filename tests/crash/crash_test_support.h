@@ -1,0 +1,42 @@
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "crash/report_data.h"
+
+namespace crash_test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::filesystem::path& file);
+void WriteFile(const std::filesystem::path& file, const std::string& content);
+
+// A small report of the crash named by `exception_class` (the same class gives the same crash).
+crash::ReportData SampleReport(const std::string& exception_class,
+                               const std::string& message = "Cannot render the file.");
+
+// Runs `body` in a forked child and returns its exit status as waitpid gives it. The child
+// ends with the value `body` returns.
+int RunInChild(const std::function<int()>& body);
+
+// The folder the test executables and helpers are built into.
+std::filesystem::path BuildFolder();
+
+}  // namespace crash_test

@@ -1,0 +1,297 @@
+// Storing reports in real files: append, fold, trim, failures, concurrent and dying writers.
+#include "crash/report_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "crash/report_reader.h"
+#include "crash/report_text.h"
+#include "crash_test_support.h"
+
+namespace crash {
+namespace {
+
+using crash_test::ReadFile;
+using crash_test::SampleReport;
+using crash_test::TempDir;
+using crash_test::WriteFile;
+using namespace std::chrono_literals;
+
+bool Store(const std::filesystem::path& file, ReportData report,
+           std::chrono::milliseconds lock_wait = 1000ms) {
+  return StoreReport(file.string(), report, kStoredSettings, lock_wait);
+}
+
+// The count fields of the reports in a file, in file order, with their classes.
+std::vector<std::pair<std::string, int>> ClassesAndCounts(const std::string& content) {
+  std::vector<std::pair<std::string, int>> result;
+  for (const ReportChunk& chunk : SplitReports(content)) {
+    const auto at = chunk.text.find("exception class   : ");
+    const auto end = chunk.text.find("\r\n", at);
+    result.emplace_back(std::string(chunk.text.substr(at + 20, end - at - 20)), chunk.count);
+  }
+  return result;
+}
+
+TEST(ReportFile, FirstReportIsTheWholeFileEndingInTwoLineBreaks) {
+  TempDir dir;
+  const auto file = dir.Path() / "r.mbr";
+  ASSERT_TRUE(Store(file, SampleReport("EDirectShowException")));
+  const std::string content = ReadFile(file);
+  EXPECT_EQ(content, RenderReport(SampleReport("EDirectShowException")) + "\r\n\r\n");
+  EXPECT_NE(content.substr(0, 3), "\xEF\xBB\xBF") << "no byte-order mark";
+}
+
+TEST(ReportFile, RepeatsOfOneCrashFoldIntoOneCountedReportAndOthersAreAppended) {
+  TempDir dir;
+  const auto file = dir.Path() / "r.mbr";
+  ASSERT_TRUE(Store(file, SampleReport("EDirectShowException")));
+  ASSERT_TRUE(Store(file, SampleReport("EOutOfResources")));
+  ASSERT_TRUE(Store(file, SampleReport("EDirectShowException", "another text, same crash")));
+  using Entries = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(ClassesAndCounts(ReadFile(file)),
+            (Entries{{"EOutOfResources", 1}, {"EDirectShowException", 2}}));
+  ASSERT_TRUE(Store(file, SampleReport("EDirectShowException")));
+  EXPECT_EQ(ClassesAndCounts(ReadFile(file)),
+            (Entries{{"EOutOfResources", 1}, {"EDirectShowException", 3}}));
+}
+
+TEST(ReportFile, ADifferentStackIsADifferentCrash) {
+  TempDir dir;
+  const auto file = dir.Path() / "r.mbr";
+  ReportData other = SampleReport("EDirectShowException");
+  other.crash_stack[0].module_offset += 4;
+  ASSERT_TRUE(Store(file, SampleReport("EDirectShowException")));
+  ASSERT_TRUE(Store(file, other));
+  EXPECT_EQ(SplitReports(ReadFile(file)).size(), 2u);
+}
+
+// Old reports of distinct crashes, together exactly `size` bytes.
+std::string ReportsOfSize(std::size_t size) {
+  std::string content;
+  int n = 0;
+  while (content.size() + 6000 < size) {
+    content += RenderReport(SampleReport("E" + std::to_string(n++), std::string(2000, 'x')));
+    content += "\r\n\r\n";
+  }
+  const std::string last_start = RenderReport(SampleReport("ELast", ""));
+  content += RenderReport(SampleReport("ELast", std::string(size - content.size() - last_start.size() - 4, 'y')));
+  content += "\r\n\r\n";
+  return content;
+}
+
+TEST(ReportFile, AFileOfExactlyTheLimitIsNotCut) {
+  TempDir dir;
+  const auto file = dir.Path() / "r.mbr";
+  const std::string old = ReportsOfSize(100000);
+  ASSERT_EQ(old.size(), 100000u);
+  WriteFile(file, old);
+  ASSERT_TRUE(Store(file, SampleReport("ENew")));
+  const std::string content = ReadFile(file);
+  EXPECT_EQ(content.substr(0, old.size()), old);
+}
+
+TEST(ReportFile, AFileAboveTheLimitLosesWholeReportsFromItsStartToBelowThreeQuarters) {
+  TempDir dir;
+  const auto file = dir.Path() / "r.mbr";
+  const std::string old = ReportsOfSize(100001);
+  ASSERT_EQ(old.size(), 100001u);
+  WriteFile(file, old);
+  ASSERT_TRUE(Store(file, SampleReport("ENew")));
+  const std::string content = ReadFile(file);
+  const std::string fresh = RenderReport(SampleReport("ENew")) + "\r\n\r\n";
+  ASSERT_TRUE(content.ends_with(fresh));
+  const std::string kept = content.substr(0, content.size() - fresh.size());
+  EXPECT_LT(kept.size(), 75000u);
+  EXPECT_GE(kept.size() + 3000, 75000u) << "no more than needed is removed";
+  EXPECT_TRUE(old.ends_with(kept)) << "what is kept is the old file's end";
+  EXPECT_TRUE(kept.starts_with(kReportHeader)) << "cut at a report boundary";
+}
+
+TEST(ReportFile, MissingFoldersAreCreated) {
+  TempDir dir;
+  const auto file = dir.Path() / "Errors" / "deeper" / "r.mbr";
+  ASSERT_TRUE(Store(file, SampleReport("EDirectShowException")));
+  EXPECT_EQ(SplitReports(ReadFile(file)).size(), 1u);
+}
+
+TEST(ReportFile, ForeignTextInTheFileIsKeptAndTheReportFollowsOnItsOwnLine) {
+  TempDir dir;
+  const auto file = dir.Path() / "r.mbr";
+  WriteFile(file, "notes of the operator\xff without a line end");
+  ASSERT_TRUE(Store(file, SampleReport("EDirectShowException")));
+  const std::string content = ReadFile(file);
+  const auto chunks = SplitReports(content);
+  ASSERT_EQ(chunks.size(), 2u);
+  EXPECT_TRUE(chunks[0].text.starts_with("notes of the operator\xff without a line end"));
+  EXPECT_TRUE(chunks[1].is_report);
+}
+
+// Ways a report file cannot be written: the report is lost, silently, and nothing else.
+struct Unwritable {
+  const char* name;
+  std::function<std::filesystem::path(const std::filesystem::path& dir)> prepare;
+};
+
+class ReportFileUnwritable : public ::testing::TestWithParam<Unwritable> {};
+
+TEST_P(ReportFileUnwritable, LosesOnlyTheNewReport) {
+  TempDir dir;
+  const std::filesystem::path file = GetParam().prepare(dir.Path());
+  const std::string before = std::filesystem::is_regular_file(file) ? ReadFile(file) : "";
+  EXPECT_FALSE(Store(file, SampleReport("ENew"), 50ms));
+  if (std::filesystem::is_regular_file(file)) {
+    EXPECT_EQ(ReadFile(file), before);
+  }
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".partial"));
+}
+
+std::filesystem::path WithOldReport(const std::filesystem::path& dir) {
+  const auto file = dir / "r.mbr";
+  WriteFile(file, RenderReport(SampleReport("EOld")) + "\r\n\r\n");
+  return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportFileUnwritable,
+    ::testing::Values(
+        Unwritable{"FolderIsAFile",
+                   [](const std::filesystem::path& dir) {
+                     WriteFile(dir / "Errors", "a file where the folder belongs");
+                     return dir / "Errors" / "r.mbr";
+                   }},
+        Unwritable{"NameIsAFolder",
+                   [](const std::filesystem::path& dir) {
+                     std::filesystem::create_directory(dir / "r.mbr");
+                     return dir / "r.mbr";
+                   }},
+        Unwritable{"NameIsASymbolicLink",
+                   [](const std::filesystem::path& dir) {
+                     const auto target = WithOldReport(dir);
+                     std::filesystem::create_symlink(target, dir / "link.mbr");
+                     return dir / "link.mbr";
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReportFile, AFileHeldByAnotherWriterLosesOnlyTheNewReport) {
+  TempDir dir;
+  const auto file = WithOldReport(dir.Path());
+  const std::string before = ReadFile(file);
+  const int holder = open(file.c_str(), O_RDWR);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  EXPECT_FALSE(Store(file, SampleReport("ENew"), 50ms));
+  close(holder);
+  EXPECT_EQ(ReadFile(file), before);
+  EXPECT_TRUE(Store(file, SampleReport("ENew"), 50ms)) << "stored once the writer is gone";
+}
+
+TEST(ReportFile, AReadOnlyFileLosesOnlyTheNewReport) {
+  TempDir dir;
+  const auto file = WithOldReport(dir.Path());
+  const std::string before = ReadFile(file);
+  chmod(dir.Path().c_str(), 0777);
+  chmod(file.c_str(), 0444);
+  const int status = crash_test::RunInChild([&] {
+    // Root may write anything: take the part of an ordinary user.
+    if (geteuid() == 0 && setuid(65534) != 0) return 2;
+    return Store(file, SampleReport("ENew"), 50ms) ? 1 : 0;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(file), before);
+}
+
+TEST(ReportFile, AFullDiskLeavesTheEarlierReportsIntact) {
+  TempDir dir;
+  const auto file = WithOldReport(dir.Path());
+  const std::string before = ReadFile(file);
+  const int status = crash_test::RunInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{before.size() + 100, before.size() + 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    return Store(file, SampleReport("ENew")) ? 1 : 0;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(file), before);
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".partial"));
+}
+
+TEST(ReportFile, AWriterKilledAtAnyPointLeavesOnlyWholeReports) {
+  TempDir dir;
+  const auto file = dir.Path() / "r.mbr";
+  int stored[2];
+  ASSERT_EQ(pipe(stored), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    for (int n = 0;; ++n) {
+      Store(file, SampleReport("E" + std::to_string(n), std::string(5000, 'x')));
+      if (write(stored[1], "s", 1) != 1) _exit(1);
+    }
+  }
+  char byte;
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(read(stored[0], &byte, 1), 1);
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  close(stored[0]);
+  close(stored[1]);
+  const std::string content = ReadFile(file);
+  const auto chunks = SplitReports(content);
+  EXPECT_GE(chunks.size(), 5u);
+  for (const ReportChunk& chunk : chunks) {
+    EXPECT_TRUE(chunk.is_report);
+    EXPECT_FALSE(chunk.crash_id.empty());
+    EXPECT_TRUE(chunk.text.ends_with("\r\n\r\n"));
+  }
+}
+
+TEST(ReportFile, ConcurrentProcessesReportingOneCrashCountEveryReport) {
+  TempDir dir;
+  const auto file = dir.Path() / "Errors" / "r.mbr";
+  constexpr int kWriters = 6;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<pid_t> writers;
+  for (int i = 0; i < kWriters; ++i) {
+    const pid_t child = fork();
+    if (child == 0) {
+      close(go[1]);
+      char byte;
+      if (read(go[0], &byte, 1) != 0) _exit(2);  // all start when the pipe closes
+      _exit(Store(file, SampleReport("EDirectShowException"), 20000ms) ? 0 : 1);
+    }
+    writers.push_back(child);
+  }
+  close(go[0]);
+  close(go[1]);
+  for (pid_t child : writers) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::string content = ReadFile(file);
+  const auto chunks = SplitReports(content);
+  ASSERT_EQ(chunks.size(), 1u);
+  EXPECT_EQ(chunks[0].count, kWriters);
+}
+
+TEST(ReportFile, ConcurrentThreadsWritingDifferentCrashesKeepEveryReport) {
+  TempDir dir;
+  const auto file = dir.Path() / "r.mbr";
+  constexpr int kWriters = 6;
+  std::vector<std::thread> writers;
+  for (int i = 0; i < kWriters; ++i) {
+    writers.emplace_back([&, i] { EXPECT_TRUE(Store(file, SampleReport("E" + std::to_string(i)), 20000ms)); });
+  }
+  for (auto& writer : writers) writer.join();
+  EXPECT_EQ(SplitReports(ReadFile(file)).size(), static_cast<std::size_t>(kWriters));
+}
+
+}  // namespace
+}  // namespace crash
