@@ -7,8 +7,9 @@
 
 // The slot the stamp tool fills in after linking. volatile: the stored value must be read
 // from the loaded file, never folded in at compile time.
-extern "C" __attribute__((used)) volatile const char quorvel_checksum_slot[crash::kChecksumSlotSize] =
-    QUORVEL_CHECKSUM_MARKER;
+extern "C"
+    __attribute__((used)) volatile const char quorvel_checksum_slot[crash::kChecksumSlotSize] =
+        QUORVEL_CHECKSUM_MARKER;
 
 namespace crash {
 namespace {

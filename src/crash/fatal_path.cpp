@@ -71,7 +71,9 @@ std::atomic<long> g_utc_offset{0};
 std::atomic<long> g_fatal_tid{0};
 std::atomic<const FatalPathConfig*> g_config{nullptr};
 
-long CurrentTid() { return syscall(SYS_gettid); }
+long CurrentTid() {
+  return syscall(SYS_gettid);
+}
 
 void CopyString(char* out, std::size_t capacity, const std::string& text) {
   const std::size_t length = std::min(capacity - 1, text.size());
@@ -81,12 +83,18 @@ void CopyString(char* out, std::size_t capacity, const std::string& text) {
 
 const char* SignalName(int signal) {
   switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGILL: return "SIGILL";
-    case SIGFPE: return "SIGFPE";
-    case SIGABRT: return "SIGABRT";
-    default: return "signal";
+    case SIGSEGV:
+      return "SIGSEGV";
+    case SIGBUS:
+      return "SIGBUS";
+    case SIGILL:
+      return "SIGILL";
+    case SIGFPE:
+      return "SIGFPE";
+    case SIGABRT:
+      return "SIGABRT";
+    default:
+      return "signal";
   }
 }
 
@@ -286,7 +294,9 @@ void PrepareHandlerState(const FatalPathConfig& config, int ask_fd, int answer_f
 
 }  // namespace
 
-void SetFatalNameBuilder(FatalNameBuilder builder) { g_name_builder.store(builder); }
+void SetFatalNameBuilder(FatalNameBuilder builder) {
+  g_name_builder.store(builder);
+}
 
 FatalPath::FatalPath(FatalPathConfig config) : config_(std::move(config)) {
   PreloadUnwinder();
@@ -315,8 +325,10 @@ FatalPath::~FatalPath() {
   g_config.store(nullptr);
   if (watcher_.joinable()) {
     const char quit = kQuit;
-    if (write(ask_write_.Get(), &quit, 1) == 1) watcher_.join();
-    else watcher_.detach();
+    if (write(ask_write_.Get(), &quit, 1) == 1)
+      watcher_.join();
+    else
+      watcher_.detach();
   }
   g_state.ask_fd = -1;
   if (alt_stack_) {
@@ -326,8 +338,8 @@ FatalPath::~FatalPath() {
 }
 
 void FatalPath::InstallAltStack() {
-  alt_stack_ = mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                    -1, 0);
+  alt_stack_ =
+      mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (alt_stack_ == MAP_FAILED) {
     alt_stack_ = nullptr;
     return;
@@ -342,7 +354,7 @@ void FatalPath::InstallAltStack() {
 }
 
 void FatalPath::InstallHandlers() {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_sigaction = OnFatalSignal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigfillset(&action.sa_mask);

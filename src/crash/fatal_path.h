@@ -19,8 +19,8 @@ struct FatalEvent {
   std::string sender;           // "fatal signal" or "std::terminate"
   std::string exception_class;  // "SIGSEGV", ..., or the C++ type of an escaped exception
   std::string message;
-  std::string thread;           // "<tid> <name>" of the failing thread
-  StackAddresses stack;         // the failing thread's stack, innermost first
+  std::string thread;    // "<tid> <name>" of the failing thread
+  StackAddresses stack;  // the failing thread's stack, innermost first
 };
 
 // Builds a report file name for a fatal fault from the local time, inside a signal handler:

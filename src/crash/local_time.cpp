@@ -9,7 +9,9 @@ std::tm SystemLocalTime() {
   return local;
 }
 
-long UtcOffsetSeconds() { return SystemLocalTime().tm_gmtoff; }
+long UtcOffsetSeconds() {
+  return SystemLocalTime().tm_gmtoff;
+}
 
 // Days since 1970-01-01 to year/month/day in the proleptic Gregorian calendar
 // (H. Hinnant's civil_from_days).

@@ -11,14 +11,14 @@ namespace crash {
 
 // Everything a report says, gathered before it is written as text. Plain data.
 struct ReportData {
-  std::tm time{};                    // local date and time of the report
-  std::string program;               // full path of the program file
+  std::tm time{};       // local date and time of the report
+  std::string program;  // full path of the program file
   std::string file_version;
   std::string product_version;
-  std::string sender;                // who handed the exception in
-  std::string exception_class;       // demangled C++ type, or the signal's name
+  std::string sender;           // who handed the exception in
+  std::string exception_class;  // demangled C++ type, or the signal's name
   std::string exception_message;
-  std::string thread;                // the failing thread: "<tid> <name>"
+  std::string thread;                   // the failing thread: "<tid> <name>"
   std::vector<StackFrame> crash_stack;  // the failing thread's stack, innermost first
   std::vector<std::string> threads;     // "<tid> <name>" of every thread of the process
   std::vector<std::string> modules;     // unique paths of the mapped files

@@ -32,7 +32,8 @@ bool LockWithin(int fd, std::chrono::milliseconds wait) {
 
 // Whether `fd` still is the file at `path` (another writer may have renamed a new one in).
 bool StillAtPath(int fd, const std::string& path) {
-  struct stat held{}, current{};
+  struct stat held {
+  }, current{};
   return fstat(fd, &held) == 0 && lstat(path.c_str(), &current) == 0 &&
          held.st_dev == current.st_dev && held.st_ino == current.st_ino;
 }

@@ -11,8 +11,8 @@ namespace crash {
 struct ReportChunk {
   std::string_view text;  // the chunk's exact bytes, separator included
   bool is_report = false;
-  std::string crash_id;   // the report's "crash id" field; empty when missing
-  int count = 1;          // the report's "count" field; 1 when missing or invalid
+  std::string crash_id;  // the report's "crash id" field; empty when missing
+  int count = 1;         // the report's "count" field; 1 when missing or invalid
 };
 
 // Splits a report file's content into chunks. Never fails and loses nothing: the chunks'

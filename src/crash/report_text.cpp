@@ -21,10 +21,14 @@ std::size_t Utf8SequenceLength(std::string_view text) {
   std::size_t length = 0;
   unsigned min_second = 0x80, max_second = 0xBF;
   if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  else return 0;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF)
+    length = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4)
+    length = 4;
+  else
+    return 0;
   if (lead == 0xE0) min_second = 0xA0;
   if (lead == 0xED) max_second = 0x9F;
   if (lead == 0xF0) min_second = 0x90;
@@ -107,11 +111,14 @@ std::uint64_t CrashId(const ReportData& data) {
   add(Module(data));
   add(data.exception_class);
   add(data.file_version);
-  for (const StackFrame& frame : data.crash_stack) add(frame.module + "+" + Hex(frame.module_offset, 1));
+  for (const StackFrame& frame : data.crash_stack)
+    add(frame.module + "+" + Hex(frame.module_offset, 1));
   return hash;
 }
 
-std::string CrashIdText(const ReportData& data) { return Hex(CrashId(data), 16); }
+std::string CrashIdText(const ReportData& data) {
+  return Hex(CrashId(data), 16);
+}
 
 std::string RenderReport(const ReportData& data) {
   std::string out(kReportHeader);

@@ -59,7 +59,9 @@ Reporter::Reporter(ReporterConfig config) : config_(std::move(config)) {
   if (!config_.registry) config_.registry = &HandlerRegistry::Global();
 }
 
-Reporter::~Reporter() { Stop(); }
+Reporter::~Reporter() {
+  Stop();
+}
 
 StartResult Reporter::Start() {
   ui_thread_ = std::this_thread::get_id();
@@ -86,6 +88,7 @@ StartResult Reporter::Start() {
         .product_version = config_.product_version,
         .default_name = std::string(settings.BugRepFile),
         .report = [this](const FatalEvent& event) { return ReportFatal(event); },
+        .report_timeout = config_.fatal_report_timeout,
     });
   }
   return StartResult::kRunning;
@@ -125,7 +128,9 @@ void Reporter::HandleException(std::exception_ptr error, std::string_view sender
   }
 }
 
-Reporter* Reporter::Installed() { return g_installed.load(); }
+Reporter* Reporter::Installed() {
+  return g_installed.load();
+}
 
 std::shared_ptr<Reporter::Job> Reporter::MakeJob(std::exception_ptr error,
                                                  std::string_view sender) const {

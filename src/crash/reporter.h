@@ -38,6 +38,9 @@ struct ReporterConfig {
   std::function<void(const std::string&)> show_message;
   // How long a handler that wants the UI thread waits for it to start the call.
   std::chrono::milliseconds ui_answer_timeout{1500};
+  // How long a thread that got a fatal signal waits for the full report before it writes a
+  // minimal one itself (FatalPath).
+  std::chrono::milliseconds fatal_report_timeout{10000};
   // How long storing waits for another writer of the same report file.
   std::chrono::milliseconds file_lock_wait{1000};
   // The handlers to call. Null: the process-wide registry (RegisterExceptionHandler).

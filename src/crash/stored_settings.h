@@ -6,7 +6,13 @@
 namespace crash {
 
 // How an exception that no filter catches is shown. Only ssNothing is used: nothing at all.
-enum class TMEShowSetting { ssFullBox = 0, ssAssistant = 1, ssDetailBox = 2, ssSimpleBox = 3, ssNothing = 4 };
+enum class TMEShowSetting {
+  ssFullBox = 0,
+  ssAssistant = 1,
+  ssDetailBox = 2,
+  ssSimpleBox = 3,
+  ssNothing = 4
+};
 
 // What makes two reports "the same crash" when repeats are folded.
 enum class TMEDupDef {
@@ -20,24 +26,24 @@ enum class TMEDupDef {
 // sent, so no sending setting exists here.
 struct TMadExceptSettings {
   bool Enabled;
-  bool CheckFileCrc;             // check the program file for damage at start
-  bool AutoSave;                 // store every report without asking anybody
-  TMEShowSetting GnShowCfg;      // what is shown for an exception
-  bool GnNoBugRep;               // false: a report is made
-  bool GnNoHandlers;             // false: registered handlers are called
-  bool AutoContinue;             // false: no automatic restart or close
-  int AutoRestart;               // 0: never
-  int AutoClose;                 // 0: never
-  std::string_view BugRepFile;   // default report file name, relative to the program's folder
-  bool AppendBugReps;            // add to an existing file of the same name
-  std::size_t BugRepFileSize;    // an existing file above this many bytes is trimmed first
-  bool NoDupExcepts;             // a repeat replaces its earlier copy and is counted
-  TMEDupDef DupExceptDef;        // which repeats are folded
-  bool ListThreads;              // the report lists the process's threads
-  std::string_view Plugins;      // extra sections, joined by '|'
+  bool CheckFileCrc;                // check the program file for damage at start
+  bool AutoSave;                    // store every report without asking anybody
+  TMEShowSetting GnShowCfg;         // what is shown for an exception
+  bool GnNoBugRep;                  // false: a report is made
+  bool GnNoHandlers;                // false: registered handlers are called
+  bool AutoContinue;                // false: no automatic restart or close
+  int AutoRestart;                  // 0: never
+  int AutoClose;                    // 0: never
+  std::string_view BugRepFile;      // default report file name, relative to the program's folder
+  bool AppendBugReps;               // add to an existing file of the same name
+  std::size_t BugRepFileSize;       // an existing file above this many bytes is trimmed first
+  bool NoDupExcepts;                // a repeat replaces its earlier copy and is counted
+  TMEDupDef DupExceptDef;           // which repeats are folded
+  bool ListThreads;                 // the report lists the process's threads
+  std::string_view Plugins;         // extra sections, joined by '|'
   bool HandleMessagesInMainThread;  // the UI thread keeps dispatching while it waits
-  std::string_view BitFaultMsg;  // damage message; %modname% is the program file's name
-  std::string_view ExceptMsg;    // never shown (ssNothing), kept as the stored text
+  std::string_view BitFaultMsg;     // damage message; %modname% is the program file's name
+  std::string_view ExceptMsg;       // never shown (ssNothing), kept as the stored text
 };
 
 // The one set of settings the program ships with.

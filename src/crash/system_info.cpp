@@ -56,12 +56,13 @@ std::string ProcValue(const char* file, const std::string& key) {
 
 }  // namespace
 
-std::vector<std::string> ListThreads() { return ListNamedIds("/proc/self/task"); }
+std::vector<std::string> ListThreads() {
+  return ListNamedIds("/proc/self/task");
+}
 
 std::string CurrentThread() {
   const long tid = syscall(SYS_gettid);
-  return std::to_string(tid) + " " +
-         FirstLine("/proc/self/task/" + std::to_string(tid) + "/comm");
+  return std::to_string(tid) + " " + FirstLine("/proc/self/task/" + std::to_string(tid) + "/comm");
 }
 
 std::vector<std::string> ListModules() {
@@ -77,7 +78,9 @@ std::vector<std::string> ListModules() {
   return modules;
 }
 
-std::vector<std::string> ListProcesses() { return ListNamedIds("/proc"); }
+std::vector<std::string> ListProcesses() {
+  return ListNamedIds("/proc");
+}
 
 std::vector<std::string> DescribeHardware() {
   std::vector<std::string> lines;

@@ -28,13 +28,18 @@ std::atomic<int> g_start_count{0};
 }  // namespace
 
 std::size_t WriteReportFileName(const std::tm& local, char* out, std::size_t capacity) {
-  const std::size_t length = kErrorsFolder.size() + kPrefix.size() + kStampLength + kExtension.size();
+  const std::size_t length =
+      kErrorsFolder.size() + kPrefix.size() + kStampLength + kExtension.size();
   if (capacity < length + 1) return 0;
   char* p = out;
   for (char c : kErrorsFolder) *p++ = c;
   for (char c : kPrefix) *p++ = c;
-  const int fields[] = {(local.tm_year + 1900) % 100, local.tm_mon + 1, local.tm_mday,
-                        local.tm_hour, local.tm_min, local.tm_sec};
+  const int fields[] = {(local.tm_year + 1900) % 100,
+                        local.tm_mon + 1,
+                        local.tm_mday,
+                        local.tm_hour,
+                        local.tm_min,
+                        local.tm_sec};
   for (int field : fields) {
     crash::WriteTwoDigits(p, field);
     p += 2;
@@ -56,7 +61,8 @@ void RemoveCommandLineHeaderInfo(crash::IMEException& exceptIntf, bool& /*handle
 InitialPlayer::InitialPlayer(LocalTimeSource clock) {
   if (g_start_count.fetch_add(1) != 0) return;
   g_clock.store(clock ? clock : &SystemLocalTime);
-  crash::RegisterExceptionHandler(RemoveCommandLineHeaderInfo, crash::TSyncType::stTrySyncCallAlways,
+  crash::RegisterExceptionHandler(RemoveCommandLineHeaderInfo,
+                                  crash::TSyncType::stTrySyncCallAlways,
                                   crash::TExceptPhase::epMainPhase);
   crash::SetFatalNameBuilder(WriteReportFileName);
 }

@@ -81,7 +81,8 @@ std::string ReportsOfSize(std::size_t size) {
     content += "\r\n\r\n";
   }
   const std::string last_start = RenderReport(SampleReport("ELast", ""));
-  content += RenderReport(SampleReport("ELast", std::string(size - content.size() - last_start.size() - 4, 'y')));
+  content += RenderReport(
+      SampleReport("ELast", std::string(size - content.size() - last_start.size() - 4, 'y')));
   content += "\r\n\r\n";
   return content;
 }
@@ -160,23 +161,22 @@ std::filesystem::path WithOldReport(const std::filesystem::path& dir) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportFileUnwritable,
-    ::testing::Values(
-        Unwritable{"FolderIsAFile",
-                   [](const std::filesystem::path& dir) {
-                     WriteFile(dir / "Errors", "a file where the folder belongs");
-                     return dir / "Errors" / "r.mbr";
-                   }},
-        Unwritable{"NameIsAFolder",
-                   [](const std::filesystem::path& dir) {
-                     std::filesystem::create_directory(dir / "r.mbr");
-                     return dir / "r.mbr";
-                   }},
-        Unwritable{"NameIsASymbolicLink",
-                   [](const std::filesystem::path& dir) {
-                     const auto target = WithOldReport(dir);
-                     std::filesystem::create_symlink(target, dir / "link.mbr");
-                     return dir / "link.mbr";
-                   }}),
+    ::testing::Values(Unwritable{"FolderIsAFile",
+                                 [](const std::filesystem::path& dir) {
+                                   WriteFile(dir / "Errors", "a file where the folder belongs");
+                                   return dir / "Errors" / "r.mbr";
+                                 }},
+                      Unwritable{"NameIsAFolder",
+                                 [](const std::filesystem::path& dir) {
+                                   std::filesystem::create_directory(dir / "r.mbr");
+                                   return dir / "r.mbr";
+                                 }},
+                      Unwritable{"NameIsASymbolicLink",
+                                 [](const std::filesystem::path& dir) {
+                                   const auto target = WithOldReport(dir);
+                                   std::filesystem::create_symlink(target, dir / "link.mbr");
+                                   return dir / "link.mbr";
+                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReportFile, AFileHeldByAnotherWriterLosesOnlyTheNewReport) {
@@ -287,7 +287,8 @@ TEST(ReportFile, ConcurrentThreadsWritingDifferentCrashesKeepEveryReport) {
   constexpr int kWriters = 6;
   std::vector<std::thread> writers;
   for (int i = 0; i < kWriters; ++i) {
-    writers.emplace_back([&, i] { EXPECT_TRUE(Store(file, SampleReport("E" + std::to_string(i)), 20000ms)); });
+    writers.emplace_back(
+        [&, i] { EXPECT_TRUE(Store(file, SampleReport("E" + std::to_string(i)), 20000ms)); });
   }
   for (auto& writer : writers) writer.join();
   EXPECT_EQ(SplitReports(ReadFile(file)).size(), static_cast<std::size_t>(kWriters));

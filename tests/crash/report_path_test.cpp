@@ -20,14 +20,14 @@ TEST_P(ReportPathResolution, ResolvesAgainstTheProgramsFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportPathResolution,
-    ::testing::Values(
-        Resolution{"/show/bin", "../Errors/_NerroPlayer_E_240131235907.mbr",
-                   "/show/Errors/_NerroPlayer_E_240131235907.mbr"},
-        Resolution{"/show/bin/", "2024-01-31bugreport.mbr", "/show/bin/2024-01-31bugreport.mbr"},
-        Resolution{"/show/bin", "../../../../x.mbr", "/x.mbr"},
-        Resolution{"/bin", "../Errors/x.mbr", "/Errors/x.mbr"},
-        Resolution{"/show/bin", "./a//b/../c.mbr", "/show/bin/a/c.mbr"},
-        Resolution{"/show/bin", "/var/reports/x.mbr", "/var/reports/x.mbr"}));
+    ::testing::Values(Resolution{"/show/bin", "../Errors/_NerroPlayer_E_240131235907.mbr",
+                                 "/show/Errors/_NerroPlayer_E_240131235907.mbr"},
+                      Resolution{"/show/bin/", "2024-01-31bugreport.mbr",
+                                 "/show/bin/2024-01-31bugreport.mbr"},
+                      Resolution{"/show/bin", "../../../../x.mbr", "/x.mbr"},
+                      Resolution{"/bin", "../Errors/x.mbr", "/Errors/x.mbr"},
+                      Resolution{"/show/bin", "./a//b/../c.mbr", "/show/bin/a/c.mbr"},
+                      Resolution{"/show/bin", "/var/reports/x.mbr", "/var/reports/x.mbr"}));
 
 TEST(ReportPath, ABufferTooSmallGivesNoPath) {
   char out[16];

@@ -48,18 +48,26 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"ForeignTextBeforeAReport", "junk\n" + kGood, {false, true}, {1, 1}},
         Malformed{"HeaderInsideALineIsNoReport", "x" + kHeader + "\r\n", {false}, {1}},
         Malformed{"HeaderWithTrailingTextIsNoReport", kHeader + "!\r\n", {false}, {1}},
-        Malformed{"TruncatedReportThenAWholeOne", kGood.substr(0, 120) + "\r\n" + kGood,
-                  {true, true}, {1, 1}},
+        Malformed{"TruncatedReportThenAWholeOne",
+                  kGood.substr(0, 120) + "\r\n" + kGood,
+                  {true, true},
+                  {1, 1}},
         Malformed{"HeaderOnlyAtTheEnd", kGood + kHeader, {true, true}, {1, 1}},
-        Malformed{"InvalidUtf8AndNulBytes", std::string("\xff\xfe\0\x80", 4) + "\n" + kGood,
-                  {false, true}, {1, 1}},
+        Malformed{"InvalidUtf8AndNulBytes",
+                  std::string("\xff\xfe\0\x80", 4) + "\n" + kGood,
+                  {false, true},
+                  {1, 1}},
         Malformed{"CountNotANumber", kHeader + "\r\ncount : two\r\n", {true}, {1}},
-        Malformed{"CountZeroOrNegative", kHeader + "\r\ncount : 0\r\n" + kHeader + "\r\ncount : -4\r\n",
-                  {true, true}, {1, 1}},
+        Malformed{"CountZeroOrNegative",
+                  kHeader + "\r\ncount : 0\r\n" + kHeader + "\r\ncount : -4\r\n",
+                  {true, true},
+                  {1, 1}},
         Malformed{"CountTooLarge", kHeader + "\r\ncount : 99999999999999999999\r\n", {true}, {1}},
         Malformed{"CountFound", kHeader + "\r\ncount : 7\r\n", {true}, {7}},
-        Malformed{"CountAfterTheFieldBlockIsIgnored", kHeader + "\r\n\r\ncount : 7\r\n", {true}, {1}},
-        Malformed{"LoneLineFeeds", kHeader + "\ncount: 3\n\n" + kHeader + "\n", {true, true}, {3, 1}}),
+        Malformed{
+            "CountAfterTheFieldBlockIsIgnored", kHeader + "\r\n\r\ncount : 7\r\n", {true}, {1}},
+        Malformed{
+            "LoneLineFeeds", kHeader + "\ncount: 3\n\n" + kHeader + "\n", {true, true}, {3, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReportReader, ReadsTheFieldsOfAWrittenReport) {
@@ -78,8 +86,9 @@ TEST(ReportText, AMessageCannotForgeAReportOrBreakUtf8) {
   const auto chunks = SplitReports(RenderReport(data));
   ASSERT_EQ(chunks.size(), 1u);
   EXPECT_EQ(chunks[0].count, 1);
-  EXPECT_NE(chunks[0].text.find("line\\x0d\\x0a=== crash report ===\\x0d\\x0acount : 99\xEF\xBF\xBD("),
-            std::string_view::npos);
+  EXPECT_NE(
+      chunks[0].text.find("line\\x0d\\x0a=== crash report ===\\x0d\\x0acount : 99\xEF\xBF\xBD("),
+      std::string_view::npos);
 }
 
 }  // namespace

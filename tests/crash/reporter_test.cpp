@@ -24,7 +24,9 @@ class EDirectShowException : public std::runtime_error {
   throw EDirectShowException("Cannot render the file ($80040265).");
 }
 
-[[gnu::noinline]] void RescanFailing() { throw std::out_of_range("no such entry"); }
+[[gnu::noinline]] void RescanFailing() {
+  throw std::out_of_range("no such entry");
+}
 
 namespace crash {
 namespace {
@@ -62,20 +64,30 @@ void ResetCalls() {
   g_calls.thread = {};
 }
 
-void CountFirst(IMEException&, bool&) { ++g_calls.first; }
+void CountFirst(IMEException&, bool&) {
+  ++g_calls.first;
+}
 void SetHandled(IMEException&, bool& handled) {
   ++g_calls.stopper;
   handled = true;
 }
-void CountAfter(IMEException&, bool&) { ++g_calls.after; }
-void CountPost(IMEException&, bool&) { ++g_calls.post; }
-void CountOnSuccess(IMEException&, bool&) { ++g_calls.on_success; }
+void CountAfter(IMEException&, bool&) {
+  ++g_calls.after;
+}
+void CountPost(IMEException&, bool&) {
+  ++g_calls.post;
+}
+void CountOnSuccess(IMEException&, bool&) {
+  ++g_calls.on_success;
+}
 void NameAndRecordThread(IMEException& report, bool&) {
   g_calls.thread = std::this_thread::get_id();
   g_calls.thread_name = ThreadName();
   report.SetBugReportFile("../Errors/named.mbr");
 }
-void ThrowBeforeNaming(IMEException&, bool&) { throw std::runtime_error("handler failed"); }
+void ThrowBeforeNaming(IMEException&, bool&) {
+  throw std::runtime_error("handler failed");
+}
 
 class ReporterBehaviour : public ReporterTest {
  protected:
@@ -94,8 +106,8 @@ TEST_F(ReporterBehaviour, ReportNamesClassMessageSenderVersionsAndTheThrowingFun
         "exception message : Cannot render the file ($80040265).\r\n",
         "sender            : TfrmQuorvelPlayer\r\n", "file version      : 1.0.3.48\r\n",
         "product version   : 1.0.0.0\r\n", "count             : 1\r\n", "PlayNextFileFailing",
-        "\r\nthreads:\r\n", "CrashReporter", "\r\nmodules:\r\n", "libc.so",
-        "\r\nprocesses:\r\n", "\r\nhardware:\r\n  cpu: "}) {
+        "\r\nthreads:\r\n", "CrashReporter", "\r\nmodules:\r\n", "libc.so", "\r\nprocesses:\r\n",
+        "\r\nhardware:\r\n  cpu: "}) {
     EXPECT_NE(report.find(expected), std::string::npos) << expected;
   }
   EXPECT_EQ(report.find("s3cr3t-value-never-in-reports"), std::string::npos);
@@ -172,7 +184,8 @@ TEST_F(ReporterBehaviour, AFailingHandlerLeavesTheReportUnderTheDefaultName) {
 }
 
 TEST_F(ReporterBehaviour, HandlerWantingTheUiThreadRunsThereWhenItAnswers) {
-  registry_.Register(NameAndRecordThread, TSyncType::stTrySyncCallAlways, TExceptPhase::epMainPhase);
+  registry_.Register(NameAndRecordThread, TSyncType::stTrySyncCallAlways,
+                     TExceptPhase::epMainPhase);
   Reporter reporter(Config());
   reporter.Start();
   reporter.HandleException(Thrown(PlayNextFileFailing), "Timer1");  // on the UI thread
@@ -181,7 +194,8 @@ TEST_F(ReporterBehaviour, HandlerWantingTheUiThreadRunsThereWhenItAnswers) {
 }
 
 TEST_F(ReporterBehaviour, UiThreadNotAnsweringIn1500msMovesTheHandlerToTheReporterThread) {
-  registry_.Register(NameAndRecordThread, TSyncType::stTrySyncCallAlways, TExceptPhase::epMainPhase);
+  registry_.Register(NameAndRecordThread, TSyncType::stTrySyncCallAlways,
+                     TExceptPhase::epMainPhase);
   registry_.Register(CountOnSuccess, TSyncType::stTrySyncCallOnSuccess, TExceptPhase::epMainPhase);
   ReporterConfig config = Config();
   config.post_to_ui_thread = [](std::function<void()>) {};  // the UI thread never runs it
@@ -199,7 +213,8 @@ TEST_F(ReporterBehaviour, UiThreadNotAnsweringIn1500msMovesTheHandlerToTheReport
 }
 
 TEST_F(ReporterBehaviour, AReportMadeWhileTheUiThreadWaitsForAnotherIsQueuedBehindIt) {
-  registry_.Register(NameAndRecordThread, TSyncType::stTrySyncCallAlways, TExceptPhase::epMainPhase);
+  registry_.Register(NameAndRecordThread, TSyncType::stTrySyncCallAlways,
+                     TExceptPhase::epMainPhase);
   Reporter* reporter_ptr = nullptr;
   bool nested_done = false;
   int pumps_while_waiting = 0;
