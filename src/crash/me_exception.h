@@ -14,7 +14,7 @@ namespace crash {
 // thread their sync type selects; only one thread uses it at a time.
 class IMEException {
  public:
-  IMEException(const TMadExceptSettings& settings, ReportData data)
+  IMEException(const CrashReporterSettings& settings, ReportData data)
       : settings_(settings), data_(std::move(data)) {}
 
   // The file the report is stored in: a name relative to the program's folder, or absolute;
@@ -27,10 +27,10 @@ class IMEException {
   const std::string& Sender() const { return data_.sender; }
   const std::vector<StackFrame>& CrashStack() const { return data_.crash_stack; }
   const ReportData& Data() const { return data_; }
-  const TMadExceptSettings& Settings() const { return settings_; }
+  const CrashReporterSettings& Settings() const { return settings_; }
 
  private:
-  const TMadExceptSettings& settings_;
+  const CrashReporterSettings& settings_;
   ReportData data_;
   std::optional<std::string> bug_report_file_;
 };

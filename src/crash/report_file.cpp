@@ -91,7 +91,7 @@ bool ReplaceFile(const std::string& path, std::string_view content) {
 
 }  // namespace
 
-bool StoreReport(const std::string& path, ReportData& report, const TMadExceptSettings& settings,
+bool StoreReport(const std::string& path, ReportData& report, const CrashReporterSettings& settings,
                  std::chrono::milliseconds lock_wait) {
   std::vector<char> folders(path.begin(), path.end());
   folders.push_back('\0');

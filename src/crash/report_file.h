@@ -14,14 +14,15 @@ namespace crash {
 //
 // The file is never left half written: the new content goes to "<path>.partial", is flushed
 // to disk and renamed over the file while the file is held, so a writer that dies at any
-// point leaves either the old or the new content. Writers in this and other processes are
-// serialised by an exclusive flock on the report file; one that cannot get it within
-// `lock_wait` gives up. A symbolic link at `path` is not followed.
+// point leaves either the old or the new content (and perhaps a stale "<path>.partial", which
+// the next writer overwrites). So the folder must be writable too, not only the file. Writers in
+// this and other processes are serialised by an exclusive flock on the report file; one that cannot
+// get it within `lock_wait` gives up. A symbolic link at `path` is not followed.
 //
 // Returns false, and changes nothing, when the report cannot be stored: a folder cannot be
 // made, the file cannot be opened for reading and writing, another writer holds it, or the
 // disk refuses the new content. Any thread; blocks for the file's I/O.
-bool StoreReport(const std::string& path, ReportData& report, const TMadExceptSettings& settings,
+bool StoreReport(const std::string& path, ReportData& report, const CrashReporterSettings& settings,
                  std::chrono::milliseconds lock_wait = std::chrono::milliseconds(1000));
 
 }  // namespace crash

@@ -38,7 +38,7 @@ void TrimFront(std::vector<ReportChunk>& chunks, std::size_t keep_below) {
 }  // namespace
 
 std::string MergeReport(std::string_view existing, ReportData& report,
-                        const TMadExceptSettings& settings) {
+                        const CrashReporterSettings& settings) {
   std::vector<ReportChunk> chunks;
   if (settings.AppendBugReps) chunks = SplitReports(existing);
   if (settings.NoDupExcepts) {

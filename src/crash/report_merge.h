@@ -19,6 +19,6 @@ inline constexpr std::string_view kReportSeparator = "\r\n\r\n";
 //  - the report's text and the separator go after what remains.
 // Text that is not a report is kept like a report. Pure.
 std::string MergeReport(std::string_view existing, ReportData& report,
-                        const TMadExceptSettings& settings);
+                        const CrashReporterSettings& settings);
 
 }  // namespace crash

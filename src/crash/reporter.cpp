@@ -65,7 +65,7 @@ Reporter::~Reporter() {
 
 StartResult Reporter::Start() {
   ui_thread_ = std::this_thread::get_id();
-  const TMadExceptSettings& settings = *config_.settings;
+  const CrashReporterSettings& settings = *config_.settings;
   if (settings.CheckFileCrc && CheckProgramFile(config_.program_file) == DamageCheck::kDamaged) {
     if (config_.show_message) {
       config_.show_message(DamageMessage(std::string(settings.BitFaultMsg), config_.program_file));
@@ -188,7 +188,7 @@ void Reporter::Run() {
 }
 
 bool Reporter::Process(Job& job) {
-  const TMadExceptSettings& settings = *config_.settings;
+  const CrashReporterSettings& settings = *config_.settings;
   ReportData& data = job.data;
   data.time = config_.clock();
   data.program = config_.program_file;
@@ -263,7 +263,7 @@ bool Reporter::RunOnUiThread(TExceptEvent handler, IMEException& report, bool& h
 }
 
 bool Reporter::Store(IMEException& report) {
-  const TMadExceptSettings& settings = *config_.settings;
+  const CrashReporterSettings& settings = *config_.settings;
   if (!settings.AutoSave) return false;
   const std::string name = ExpandPlaceholders(report.BugReportFile(), report.Data().time);
   const std::string path = ResolveReportPath(FolderOf(config_.program_file), name);

@@ -45,7 +45,7 @@ struct ReporterConfig {
   std::chrono::milliseconds file_lock_wait{1000};
   // The handlers to call. Null: the process-wide registry (RegisterExceptionHandler).
   HandlerRegistry* registry = nullptr;
-  const TMadExceptSettings* settings = &kStoredSettings;
+  const CrashReporterSettings* settings = &kStoredSettings;
   // Whether Start also takes over fatal signals and std::terminate (FatalPath).
   bool catch_fatal_faults = true;
 };

@@ -24,7 +24,7 @@ enum class TMEDupDef {
 // The crash reporter's settings, fixed when the program is built. Only the values that
 // decide what the reporter does, and the texts it can produce, are kept; nothing is ever
 // sent, so no sending setting exists here.
-struct TMadExceptSettings {
+struct CrashReporterSettings {
   bool Enabled;
   bool CheckFileCrc;                // check the program file for damage at start
   bool AutoSave;                    // store every report without asking anybody
@@ -47,7 +47,7 @@ struct TMadExceptSettings {
 };
 
 // The one set of settings the program ships with.
-inline constexpr TMadExceptSettings kStoredSettings{
+inline constexpr CrashReporterSettings kStoredSettings{
     .Enabled = true,
     .CheckFileCrc = true,
     .AutoSave = true,
