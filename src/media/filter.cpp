@@ -62,8 +62,7 @@ void TFilter::FilterRemoved() {
 
 GstElement* BindFilterReference(const TFilterReference& reference, const std::string& name) {
   if (!(reference.Category == CLSID_LegacyAmFilterCategory)) return nullptr;
-  GList* factories = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_ANY,
-                                                           GST_RANK_NONE);
+  GList* factories = gst_registry_get_feature_list(gst_registry_get(), GST_TYPE_ELEMENT_FACTORY);
   factories = g_list_sort(factories, gst_plugin_feature_rank_compare_func);
   GstElement* element = nullptr;
   for (GList* item = factories; item != nullptr && element == nullptr; item = item->next) {

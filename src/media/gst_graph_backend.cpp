@@ -58,6 +58,13 @@ void UnlinkAll(GstElement* element) {
   gst_iterator_free(pads);
 }
 
+// Ends the stream of a renderer that gets no picture from the file, so that it prerolls.
+void EndRendererStream(GstElement* renderer, gpointer) {
+  GstPad* input = gst_element_get_static_pad(renderer, "sink");
+  gst_pad_send_event(input, gst_event_new_eos());
+  gst_object_unref(input);
+}
+
 void SetVolume(GstElement* volume, int platform_volume) {
   const double level = LinearVolume(platform_volume);
   g_object_set(volume, "volume", level, "mute", level == 0.0, nullptr);
@@ -432,9 +439,9 @@ void GstGraphBackend::NoMorePads(GstElement* decoder) {
   if (!video && !audio) {
     PrerollFailed({codes::VFW_E_CANNOT_RENDER, StatusText(codes::VFW_E_CANNOT_RENDER)});
   } else if (!video && renderer_ != nullptr) {
-    GstPad* renderer_in = gst_element_get_static_pad(renderer_, "sink");
-    gst_pad_send_event(renderer_in, gst_event_new_eos());
-    gst_object_unref(renderer_in);
+    // Not on this streaming thread: a sink that takes EOS in PAUSED holds the sending thread
+    // until it runs, and this thread still has the sound to deliver.
+    gst_element_call_async(renderer_, &EndRendererStream, nullptr, nullptr);
   }
 }
 

@@ -82,7 +82,9 @@ class GstGraphBackend : public GraphBackend {
   GstElement* renderer_ = nullptr;
   std::vector<GstElement*> filters_;
   EventSink sink_;
-  std::atomic<int> platform_volume_{0};
+  // A new file's sound starts at this volume: silence until the graph has said otherwise, so
+  // that not even the sample that prerolls the file is heard before its volume is applied.
+  std::atomic<int> platform_volume_{-10000};
 
   mutable std::mutex mutex_;
   std::condition_variable preroll_changed_;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "media/graph_protocol.h"
+
+namespace media::diagnostics {
+
+// The player's diagnostics go through GStreamer's debug system under a category of their
+// own, so they cost nothing and print nothing unless asked for:
+//   GST_DEBUG=quorvelplayer:5 QuorvelPlayer
+// shows the playback cycle on stderr. Level INFO (4) carries the cycle's steps, DEBUG (5)
+// the graph's events as well. Every function may be called from any thread; before
+// GStreamer is initialised they do nothing.
+inline constexpr char kCategoryName[] = "quorvelplayer";
+
+// The next file of the play list is about to be rendered.
+void FileTaken(std::string_view path);
+// A play-list entry was removed because its file is gone.
+void FileDropped(std::string_view name);
+// The file's first picture is ready and the graph runs.
+void FileRendered(std::string_view path);
+// The graph reports an event (completion, an error while playing, a warning) to the window.
+void GraphEvent(const TGraphEvent& event);
+// The media folder was read again and now lists `files` playable files.
+void Rescan(std::string_view folder, std::size_t files);
+// A crash report was stored at `path`.
+void ReportWritten(std::string_view path);
+
+}  // namespace media::diagnostics

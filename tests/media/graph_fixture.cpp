@@ -1,0 +1,113 @@
+#include "graph_fixture.h"
+
+#include <dirent.h>
+
+#include "framework/application.h"
+#include "player/stored_layout.h"
+#include "support/wait.h"
+
+namespace media_test {
+
+TestRenderer::TestRenderer(media::TFilterGraph& graph) : graph_(&graph) {
+  graph.InsertMember(this);
+  graph.InsertListener(this);
+}
+
+TestRenderer::~TestRenderer() {
+  if (graph_ != nullptr) {
+    graph_->RemoveListener(this);
+    graph_->RemoveMember(this);
+  }
+  FilterRemoved();
+}
+
+GstElement* TestRenderer::PrepareFilter() {
+  if (sink_ == nullptr) {
+    sink_ = gst_element_factory_make("fakesink", name_.c_str());
+    g_object_set(sink_, "sync", TRUE, nullptr);
+    gst_object_ref_sink(sink_);
+  }
+  return sink_;
+}
+
+void TestRenderer::FilterRemoved() {
+  if (sink_ == nullptr) return;
+  gst_element_set_state(sink_, GST_STATE_NULL);
+  gst_object_unref(sink_);
+  sink_ = nullptr;
+}
+
+GraphTest::GraphTest() {
+  filter.BaseFilter.ReadData(player::stored_layout::kFilterBaseFilterData);
+  filter.SetFilterGraph(&graph);
+  graph.OnGraphComplete = [this](media::TFilterGraph&, media::HRESULT) {
+    ++completions;
+    handler_threads.push_back(std::this_thread::get_id());
+  };
+  graph.OnGraphErrorStillPlaying = [this](media::TFilterGraph&, media::HRESULT) {
+    ++errors;
+    handler_threads.push_back(std::this_thread::get_id());
+  };
+  framework::Application->SetExceptionSink([this](std::exception_ptr e, std::string_view) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& error) {
+      reported.push_back(error.what());
+    }
+  });
+}
+
+GraphTest::~GraphTest() {
+  graph.ClearGraph();
+  graph.SetActive(false);
+  framework::Application->SetExceptionSink(&framework::WriteExceptionToStderr);
+}
+
+GstElement* GraphTest::Pipeline() const {
+  return static_cast<media::GstGraphBackend&>(
+             const_cast<media::TFilterGraph&>(graph).Backend())
+      .Pipeline();
+}
+
+std::vector<std::string> GraphTest::Children() const {
+  std::vector<std::string> names;
+  // GstBin keeps its newest child first.
+  for (GList* child = GST_BIN_CHILDREN(GST_BIN(Pipeline())); child != nullptr;
+       child = child->next) {
+    names.insert(names.begin(), GST_OBJECT_NAME(child->data));
+  }
+  return names;
+}
+
+void GraphTest::PlayFile(const std::string& path) {
+  graph.ClearGraph();
+  graph.RenderFile(path);
+  graph.SetVolume(0);
+  graph.Play();
+}
+
+bool GraphTest::WaitForCompletions(int count, int timeout_ms) {
+  return testing_support::WaitUntil([&] { return completions >= count; }, timeout_ms);
+}
+
+std::string GraphTest::Clip(const std::string& name, const testing_support::ClipSpec& spec) {
+  const std::string path = dir / name;
+  testing_support::CopyClip(path, spec);
+  return path;
+}
+
+namespace {
+int CountEntries(const char* folder) {
+  int count = 0;
+  if (DIR* d = opendir(folder)) {
+    while (readdir(d) != nullptr) ++count;
+    closedir(d);
+  }
+  return count;
+}
+}  // namespace
+
+int OpenDescriptors() { return CountEntries("/proc/self/fd"); }
+int Threads() { return CountEntries("/proc/self/task"); }
+
+}  // namespace media_test

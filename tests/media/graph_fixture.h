@@ -1,0 +1,73 @@
+#pragma once
+
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "media/filter.h"
+#include "media/filter_graph.h"
+#include "media/gst_graph_backend.h"
+#include "support/clips.h"
+#include "support/temp_dir.h"
+
+namespace media_test {
+
+// A renderer that needs no screen: a clocked fakesink, bound like the video window (member
+// and listener) under its name, writing down what it is told.
+class TestRenderer : public media::TGraphMember, public media::TGraphListener {
+ public:
+  explicit TestRenderer(media::TFilterGraph& graph);
+  ~TestRenderer() override;
+
+  const std::string& MemberName() const override { return name_; }
+  GstElement* PrepareFilter() override;
+  GstElement* Filter() const override { return sink_; }
+  void FilterRemoved() override;
+  void GraphDestroyed() override { graph_ = nullptr; }
+  void ControlEvents(media::TControlEvent event, int) override { controls.push_back(event); }
+  void GraphEvents(const media::TGraphEvent& event) override { events.push_back(event.Code); }
+
+  std::vector<media::TControlEvent> controls;
+  std::vector<long> events;
+
+ private:
+  std::string name_ = "VideoWindow1";
+  media::TFilterGraph* graph_;
+  GstElement* sink_ = nullptr;
+};
+
+// The real graph on GStreamer with the test renderer and the stored fixed filter bound to
+// it, as the player window binds them, and the graph's two events counted.
+class GraphTest : public testing::Test {
+ protected:
+  GraphTest();
+  ~GraphTest() override;
+
+  GstElement* Pipeline() const;
+  // The names of the pipeline's direct children, in the order they were added.
+  std::vector<std::string> Children() const;
+  // Clears the graph, renders, mutes and plays `path`, as the player does for each file.
+  void PlayFile(const std::string& path);
+  // Waits until `count` files have completed.
+  bool WaitForCompletions(int count, int timeout_ms = 20000);
+  std::string Clip(const std::string& name, const testing_support::ClipSpec& spec);
+  int Reported() const { return static_cast<int>(reported.size()); }
+
+  testing_support::TempDir dir;
+  media::TFilterGraph graph{"FilterGraph1", std::make_unique<media::GstGraphBackend>()};
+  TestRenderer renderer{graph};
+  media::TFilter filter{"Filter1"};
+  int completions = 0;
+  int errors = 0;
+  std::vector<std::thread::id> handler_threads;
+  std::vector<std::string> reported;
+};
+
+// Open file descriptors and threads of this process.
+int OpenDescriptors();
+int Threads();
+
+}  // namespace media_test
