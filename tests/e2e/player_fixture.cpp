@@ -1,0 +1,62 @@
+#include "e2e/player_fixture.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+
+void PlayerTest::SetUp() {
+  if (std::getenv("DISPLAY") == nullptr) {
+    GTEST_SKIP() << "DISPLAY is not set: run under xvfb-run -a -s \"-screen 0 1024x768x24\"";
+  }
+  // The player shows on the X display, whatever platform the environment chose.
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  testing_support::MakeDirs(root_ / "X/bin");
+  testing_support::CopyFile(QUORVEL_PLAYER_PATH, root_ / "X/bin/QuorvelPlayer");
+  screen_ = std::make_unique<Screen>();
+  centre_ = std::make_unique<ColourWatch>(*screen_, kCentreX, kCentreY);
+}
+
+void PlayerTest::AddClip(const std::string& name, const std::string& colour, double seconds,
+                         testing_support::ClipKind kind) {
+  AddClip(name, testing_support::ClipSpec{.kind = kind, .colour = colour, .seconds = seconds});
+}
+
+void PlayerTest::AddClip(const std::string& name, const testing_support::ClipSpec& spec) {
+  testing_support::MakeDirs(MovieDir());
+  testing_support::CopyClip(MoviePath(name), spec);
+}
+
+void PlayerTest::StartPlayer() {
+  player_ = std::make_unique<PlayerProcess>(root_ / "X/bin/QuorvelPlayer");
+}
+
+TopLevel PlayerTest::WaitForWindow() {
+  const auto deadline = std::chrono::steady_clock::now() + kStartBound;
+  do {
+    for (const TopLevel& window : ViewableTopLevels()) {
+      if (window.pid == player_->Pid()) return window;
+    }
+    std::this_thread::sleep_for(10ms);
+  } while (std::chrono::steady_clock::now() < deadline && player_->IsRunning());
+  throw std::runtime_error("the player's window did not appear");
+}
+
+void PlayerTest::StartPlayingUntil(Colour colour) {
+  StartPlayer();
+  WaitForWindow();
+  if (!centre_->Until(Shows(colour), kStartBound)) {
+    throw std::runtime_error("the window never showed " + Name(colour));
+  }
+}
+
+std::vector<TopLevel> PlayerTest::ViewableTopLevels() const {
+  std::vector<TopLevel> viewable;
+  for (const TopLevel& window : screen_->TopLevels()) {
+    if (window.viewable) viewable.push_back(window);
+  }
+  return viewable;
+}
+
+}  // namespace e2e

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "e2e/colour_watch.h"
+#include "e2e/player_process.h"
+#include "e2e/screen.h"
+#include "support/clips.h"
+#include "support/temp_dir.h"
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// The window's place and size, and the point in its middle the colour checks look at.
+constexpr int kWindowWidth = 490;
+constexpr int kWindowHeight = 243;
+constexpr int kCentreX = kWindowWidth / 2;
+constexpr int kCentreY = kWindowHeight / 2;
+
+// Bounds for things that happen within a second or two; they only stop a test that would
+// otherwise hang.
+constexpr auto kStartBound = 20s;
+constexpr auto kExitBound = 10s;
+
+// The built program copied into a fresh X/bin/, so that X/Movie is its media folder, and the
+// test's own connection to the display it shows on. Skips when there is no display.
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  std::string MovieDir() const { return root_ / "X/Movie"; }
+  std::string ErrorsDir() const { return root_ / "X/Errors"; }
+  std::string MoviePath(const std::string& name) const { return MovieDir() + "/" + name; }
+
+  // Puts a solid-colour clip named `name` into X/Movie (creating the folder).
+  void AddClip(const std::string& name, const std::string& colour, double seconds,
+               testing_support::ClipKind kind = testing_support::ClipKind::MjpegPcm);
+  void AddClip(const std::string& name, const testing_support::ClipSpec& spec);
+
+  void StartPlayer();
+  // The player's top-level window once it is on the screen; throws when it does not come.
+  TopLevel WaitForWindow();
+  // Starts the player and waits until the window's centre shows `colour`.
+  void StartPlayingUntil(Colour colour);
+
+  // Viewable top-level windows on the display.
+  std::vector<TopLevel> ViewableTopLevels() const;
+
+  testing_support::TempDir root_;
+  std::unique_ptr<Screen> screen_;
+  std::unique_ptr<PlayerProcess> player_;
+  std::unique_ptr<ColourWatch> centre_;
+};
+
+}  // namespace e2e
