@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <memory>
 
 namespace player {
@@ -26,15 +27,30 @@ bool EndsWithAviAnyCase(const char* name, size_t length) {
   return true;
 }
 
-bool CaseInsensitiveLess(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-    const int cb = std::tolower(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb;
-  }
-  if (a.size() != b.size()) return a.size() < b.size();
-  return a < b;
+std::string Lowered(const std::string& name) {
+  std::string key(name);
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
+// Case-insensitive name order, ties in byte order. Each name is lowered once, so that the
+// comparisons of the sort are plain byte comparisons, and the sort moves small records.
+void SortCaseInsensitively(std::vector<std::string>& names) {
+  struct Keyed {
+    std::string key;
+    std::uint32_t index;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(names.size());
+  for (std::uint32_t i = 0; i < names.size(); ++i) keyed.push_back({Lowered(names[i]), i});
+  std::sort(keyed.begin(), keyed.end(), [&names](const Keyed& a, const Keyed& b) {
+    const int by_key = a.key.compare(b.key);
+    return by_key != 0 ? by_key < 0 : names[a.index] < names[b.index];
+  });
+  std::vector<std::string> sorted;
+  sorted.reserve(names.size());
+  for (const Keyed& k : keyed) sorted.push_back(std::move(names[k.index]));
+  names = std::move(sorted);
 }
 
 }  // namespace
@@ -80,7 +96,7 @@ std::vector<std::string> PosixMediaFolder::ListMovieFiles(const std::string& fol
     const size_t length = std::char_traits<char>::length(entry->d_name);
     if (EndsWithAviAnyCase(entry->d_name, length)) names.emplace_back(entry->d_name, length);
   }
-  std::sort(names.begin(), names.end(), CaseInsensitiveLess);
+  SortCaseInsensitively(names);
   return names;
 }
 

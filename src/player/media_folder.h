@@ -30,8 +30,8 @@ class MediaFolder {
   // The names in `folder` that match "*.avi": every kind of entry (files, hidden files,
   // sub-folders, links) whose name ends in ".avi" in any letter case. They come in
   // case-insensitive name order, ties in byte order: what the folder search of the program's
-  // original platform handed over, where raw directory order on Linux is arbitrary. A
-  // missing or unreadable folder gives no names.
+  // original platform handed over, where raw directory order on Linux is arbitrary. Equal
+  // names are therefore next to each other. A missing or unreadable folder gives no names.
   virtual std::vector<std::string> ListMovieFiles(const std::string& folder) = 0;
 
   // Whether `path` names an existing file: it exists, links followed, and is not a folder.

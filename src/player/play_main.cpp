@@ -143,14 +143,19 @@ void TfrmQuorvelPlayer::DropCurrent() {
 }
 
 // Replaces the play list with the folder's current listing, creating the folder (one level)
-// while it is missing. The cursor keeps its number.
+// while it is missing. The cursor keeps its number. A name already in the list is skipped:
+// the listing is sorted with ties in byte order, so a name equal to one already added can only
+// be the one added last, and the check stays constant-time however large the folder.
 void TfrmQuorvelPlayer::ReSearch() {
   if (!folder_->FolderExists(FMoviePath)) folder_->CreateFolderLevel(FMoviePath);
-  const std::vector<std::string> names = folder_->ListMovieFiles(FMoviePath);
+  std::vector<std::string> names = folder_->ListMovieFiles(FMoviePath);
   FPlayList->Clear();
-  for (const std::string& name : names) {
-    if (name == "." || name == ".." || FPlayList->Contains(name)) continue;
-    FPlayList->Add(name);
+  FPlayList->Reserve(static_cast<int>(names.size()));
+  for (std::string& name : names) {
+    if (name == "." || name == ".." || (FPlayList->Count() > 0 && FPlayList->Last() == name)) {
+      continue;
+    }
+    FPlayList->Add(std::move(name));
   }
 }
 

@@ -74,19 +74,18 @@ TEST(FileQuery, CountsFilesAndLinksToFilesButNeverFolders) {
   EXPECT_FALSE(folder->FileExists(dir.Path() + "/"));
 }
 
-TEST(PlayList, DropClosesUpAndNamesStayUnique) {
+TEST(PlayList, DropClosesUp) {
   TPlayList list;
   for (const char* name : {"a", "b", "c"}) list.Add(name);
   list.Delete(1);
   EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(list.Get(1), "c");
-  EXPECT_FALSE(list.Contains("b"));
   EXPECT_EQ(list.Get(2), "");
   EXPECT_EQ(list.Get(-1), "");
   list.Delete(5);
   EXPECT_EQ(list.Count(), 2);
   list.Clear();
-  EXPECT_FALSE(list.Contains("a"));
+  EXPECT_EQ(list.Count(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,196 @@
+// Plays a folder of generated clips through the real player window and graph, on the screen
+// of the X display it is given, and measures at the renderer's input what reaches the screen:
+//   gap     the time from the last frame of one clip to the first of the next, less one frame
+//           interval (a seamless change is 0), over every change;
+//   changes how many clip changes happened in the time;
+//   flat    open descriptors, threads and resident memory after warm-up and at the end.
+// A frame reaches the screen when it arrives at the renderer (a preroll frame, or a late
+// one) or at its presentation time, whichever is later.
+//
+//   cycle_bench --set mjpeg|mpeg4-720p [--clip-seconds S] [--changes N | --seconds T]
+#include <gst/gst.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "framework/application.h"
+#include "framework/messages.h"
+#include "media/gst_graph_backend.h"
+#include "player/play_main.h"
+#include "support/clips.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+
+namespace {
+
+struct Options {
+  std::string set = "mjpeg";
+  double clip_seconds = 2.0;
+  int changes = 50;
+  double seconds = 0;  // when set, run for this long instead of a number of changes
+};
+
+Options Parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string key = argv[i];
+    if (key == "--set") o.set = argv[i + 1];
+    else if (key == "--clip-seconds") o.clip_seconds = std::stod(argv[i + 1]);
+    else if (key == "--changes") o.changes = std::stoi(argv[i + 1]);
+    else if (key == "--seconds") o.seconds = std::stod(argv[i + 1]);
+  }
+  return o;
+}
+
+// What the probe on the renderer's input saw; written on streaming threads.
+struct Screen {
+  std::mutex mutex;
+  GstClockTime last_frame = GST_CLOCK_TIME_NONE;  // of the clip now showing
+  bool new_clip = false;                          // a stream started; its first frame is next
+  std::vector<double> gaps_ms;
+  int changes = 0;
+  int frames = 0;
+};
+
+GstClockTime ShownAt(GstPad* pad, GstBuffer* buffer) {
+  GstElement* sink = GST_PAD_PARENT(pad) != nullptr ? GST_ELEMENT(GST_PAD_PARENT(pad)) : nullptr;
+  GstClock* clock = gst_system_clock_obtain();
+  GstClockTime now = gst_clock_get_time(clock);
+  gst_object_unref(clock);
+  if (sink == nullptr || GST_STATE(sink) != GST_STATE_PLAYING) return now;
+  const GstSegment* segment = nullptr;
+  GstEvent* event = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
+  if (event == nullptr) return now;
+  gst_event_parse_segment(event, &segment);
+  const GstClockTime running =
+      gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+  gst_event_unref(event);
+  if (!GST_CLOCK_TIME_IS_VALID(running)) return now;
+  return std::max(now, gst_element_get_base_time(sink) + running);
+}
+
+GstPadProbeReturn OnRendererInput(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+  auto* screen = static_cast<Screen*>(data);
+  std::lock_guard lock(screen->mutex);
+  if (info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
+    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_STREAM_START) {
+      screen->new_clip = true;
+    }
+    return GST_PAD_PROBE_OK;
+  }
+  const GstClockTime shown = ShownAt(pad, GST_PAD_PROBE_INFO_BUFFER(info));
+  ++screen->frames;
+  if (screen->new_clip && GST_CLOCK_TIME_IS_VALID(screen->last_frame)) {
+    ++screen->changes;
+    screen->gaps_ms.push_back((static_cast<double>(shown) - screen->last_frame) / 1e6 - 40.0);
+  }
+  screen->new_clip = false;
+  screen->last_frame = shown;
+  return GST_PAD_PROBE_OK;
+}
+
+int Count(const char* folder) {
+  int n = 0;
+  if (DIR* d = opendir(folder)) {
+    while (readdir(d) != nullptr) ++n;
+    closedir(d);
+  }
+  return n - 2;
+}
+
+long RssKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(p * (v.size() - 1))];
+}
+
+void MakeClips(const std::string& folder, const Options& o) {
+  using testing_support::ClipKind;
+  const bool hd = o.set == "mpeg4-720p";
+  const char* colours[] = {"red", "green", "blue", "white"};
+  int i = 0;
+  for (const char* colour : colours) {
+    testing_support::ClipSpec spec{hd ? ClipKind::Mpeg4 : ClipKind::MjpegPcm, colour,
+                                   o.clip_seconds, hd ? 1280 : 320, hd ? 720 : 240, 25};
+    testing_support::CopyClip(folder + "/" + std::to_string(i++) + "-" + colour + ".avi", spec);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = Parse(argc, argv);
+  gst_init(&argc, &argv);
+  framework::TApplication application(argc, argv);
+  testing_support::TempDir root;
+  testing_support::MakeDirs(root / "Movie");
+  MakeClips(root / "Movie", options);
+
+  player::TfrmQuorvelPlayer form(std::make_unique<media::GstGraphBackend>(),
+                                 root / "bin/QuorvelPlayer");
+  form.FormCreate();
+  Screen screen;
+  GstPad* input = gst_element_get_static_pad(form.VideoWindow1->Filter(), "sink");
+  gst_pad_add_probe(input,
+                    static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
+                                                 GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                    &OnRendererInput, &screen, nullptr);
+  gst_object_unref(input);
+  form.show();
+  form.FormShow();
+
+  const int warm_up = 20;
+  int fds = 0, threads = 0;
+  long rss = 0;
+  bool warmed = false;
+  auto changes = [&] {
+    std::lock_guard lock(screen.mutex);
+    return screen.changes;
+  };
+  const int limit = options.seconds > 0 ? 1 << 30 : options.changes;
+  const int timeout_ms = options.seconds > 0
+                             ? static_cast<int>(options.seconds * 1000)
+                             : static_cast<int>((options.changes + 5) * (options.clip_seconds + 1) * 1000);
+  testing_support::WaitUntil(
+      [&] {
+        if (!warmed && changes() >= warm_up) {
+          warmed = true;
+          fds = Count("/proc/self/fd");
+          threads = Count("/proc/self/task");
+          rss = RssKiB();
+        }
+        return changes() >= limit;
+      },
+      timeout_ms);
+  form.FormDestroy();
+
+  std::lock_guard lock(screen.mutex);
+  std::printf("set %s, clips of %.2f s: %d changes, %d frames\n", options.set.c_str(),
+              options.clip_seconds, screen.changes, screen.frames);
+  std::printf("gap ms: median %.1f  p95 %.1f  max %.1f\n", Percentile(screen.gaps_ms, 0.5),
+              Percentile(screen.gaps_ms, 0.95), Percentile(screen.gaps_ms, 1.0));
+  if (warmed) {
+    std::printf("after %d changes -> end: fds %d -> %d, threads %d -> %d, RSS %ld -> %ld KiB\n",
+                warm_up, fds, Count("/proc/self/fd"), threads, Count("/proc/self/task"), rss,
+                RssKiB());
+  }
+  return 0;
+}
