@@ -2,7 +2,12 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <regex>
+#include <sstream>
+#include <thread>
 
 #include "e2e/player_fixture.h"
 
@@ -14,6 +19,36 @@ std::string RandomBytes(std::size_t count) {
   std::string bytes(count, '\0');
   for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
   return bytes;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Waits for a report file in `folder` that names a platform error code as ($8004xxxx);
+// returns the names of the files there when none comes.
+::testing::AssertionResult ReportNamesErrorCode(const std::string& folder) {
+  static const std::regex kName(R"(_NerroPlayer_E_[0-9]{12}\.mbr)");
+  static const std::regex kCode(R"(\(\$8004[0-9A-F]{4}\))");
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  std::string names;
+  do {
+    names.clear();
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, missing)) {
+      const std::string name = entry.path().filename().string();
+      names += " " + name;
+      if (std::regex_match(name, kName) && std::regex_search(ReadAll(entry.path()), kCode)) {
+        return ::testing::AssertionSuccess();
+      }
+    }
+    std::this_thread::sleep_for(50ms);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return ::testing::AssertionFailure()
+         << "no report naming ($8004xxxx) in " << folder << ":" << names;
 }
 
 using BrokenClipTest = PlayerTest;
@@ -29,6 +64,7 @@ TEST_F(BrokenClipTest, StopsTheShowOnTheLastGoodPictureAndKeepsRunning) {
   EXPECT_EQ(centre_->Pictures(), (std::vector{Colour::Green, Colour::Red}));
   EXPECT_EQ(centre_->Seen().back(), Colour::Red);
   EXPECT_TRUE(player_->IsRunning());
+  EXPECT_TRUE(ReportNamesErrorCode(ErrorsDir()));
 
   player_->Signal(SIGTERM);
   const std::optional<int> status = player_->WaitForExit(kExitBound);
