@@ -18,15 +18,22 @@ GstDebugCategory* Category() {
 }
 
 // `%.*s` takes an int length; the views logged here are paths and short texts.
-int Length(std::string_view text) { return static_cast<int>(text.size()); }
+int Length(std::string_view text) {
+  return static_cast<int>(text.size());
+}
 
 const char* EventName(long code) {
   switch (code) {
-    case EC_COMPLETE: return "EC_COMPLETE";
-    case EC_ERROR_STILLPLAYING: return "EC_ERROR_STILLPLAYING";
-    case EC_PALETTE_CHANGED: return "EC_PALETTE_CHANGED";
-    case EC_WARNING: return "EC_WARNING";
-    default: return "EC_USER";
+    case EC_COMPLETE:
+      return "EC_COMPLETE";
+    case EC_ERROR_STILLPLAYING:
+      return "EC_ERROR_STILLPLAYING";
+    case EC_PALETTE_CHANGED:
+      return "EC_PALETTE_CHANGED";
+    case EC_WARNING:
+      return "EC_WARNING";
+    default:
+      return "EC_USER";
   }
 }
 

@@ -3,11 +3,10 @@
 #include <gst/gst.h>
 #include <gst/video/videooverlay.h>
 
-#include <QPainter>
 #include <QWindow>
 
-#include "framework/ui_thread.h"
 #include "media/filter_graph.h"
+#include "media/native_window.h"
 
 namespace media {
 namespace {
@@ -19,12 +18,16 @@ constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002);
 TVideoWindow::TVideoWindow(std::string name, QWidget* parent)
     : QWidget(parent), name_(std::move(name)) {
   setObjectName(QString::fromStdString(name_));
-  // A window of its own for the renderer to draw into; Qt paints it black, and only where no
-  // picture has been drawn yet or after the window was uncovered.
+  // A window of its own for the renderer to draw into. Qt never paints it: a late paint of
+  // Qt's would cover the picture. The server keeps it black where no picture is, and the
+  // renderer draws its last picture again whenever the window is uncovered.
   setAttribute(Qt::WA_NativeWindow);
   setAttribute(Qt::WA_DontCreateNativeAncestors);
+  setAttribute(Qt::WA_PaintOnScreen);
+  setAttribute(Qt::WA_NoSystemBackground);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
+  MakeBackgroundBlack(static_cast<unsigned long>(winId()));
 }
 
 TVideoWindow::~TVideoWindow() {
@@ -96,6 +99,12 @@ void TVideoWindow::FilterRemoved() {
 
 void TVideoWindow::ControlEvents(TControlEvent event, int) {
   if (event == TControlEvent::cePlay) Dock();
+  // Before a file is built, the renderer takes the window's present size (exposing makes it
+  // read it), so that the file's first picture is already scaled to fill the window.
+  if (event == TControlEvent::ceFileRendering && overlay_ != nullptr) {
+    SyncWindowSystem();
+    gst_video_overlay_expose(GST_VIDEO_OVERLAY(overlay_));
+  }
 }
 
 void TVideoWindow::GraphEvents(const TGraphEvent& event) {
@@ -147,6 +156,7 @@ void TVideoWindow::DockAgain() {
 // an area to draw into.
 bool TVideoWindow::PlaceRenderer() {
   if (width() <= 0 || height() <= 0) return false;
+  SyncWindowSystem();
   gst_video_overlay_expose(GST_VIDEO_OVERLAY(overlay_));
   GstPad* input = gst_element_get_static_pad(renderer_, "sink");
   gst_pad_push_event(input, gst_event_new_reconfigure());
@@ -154,15 +164,10 @@ bool TVideoWindow::PlaceRenderer() {
   return true;
 }
 
+// The window was uncovered: the server has made it black; the renderer draws its picture
+// again, if it has one.
 void TVideoWindow::paintEvent(QPaintEvent*) {
-  QPainter(this).fillRect(rect(), Qt::black);
-  // Qt's black reaches the screen after this returns; the renderer draws its last picture
-  // over it afterwards.
-  if (docked_) {
-    framework::PostCall(this, [this] {
-      if (docked_ && overlay_ != nullptr) gst_video_overlay_expose(GST_VIDEO_OVERLAY(overlay_));
-    });
-  }
+  if (docked_ && overlay_ != nullptr) gst_video_overlay_expose(GST_VIDEO_OVERLAY(overlay_));
 }
 
 // Follows the window's size: the renderer is placed again; the outcome is not checked.

@@ -42,6 +42,9 @@ class TVideoWindow : public QWidget, public TGraphMember, public TGraphListener 
   void ControlEvents(TControlEvent event, int param) override;
   void GraphEvents(const TGraphEvent& event) override;
 
+  // The window is drawn by the server (black) and the renderer only, never by Qt.
+  QPaintEngine* paintEngine() const override { return nullptr; }
+
  protected:
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
