@@ -1,0 +1,20 @@
+#include "framework/program_icon.h"
+
+#include <QApplication>
+#include <QString>
+
+namespace framework {
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 256}) {
+    icon.addFile(QStringLiteral(":/MAINICON/%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
+
+void UseProgramIcon() {
+  QApplication::setWindowIcon(ProgramIcon());
+}
+
+}  // namespace framework

@@ -1,0 +1,59 @@
+#include "framework/watchdog.h"
+
+#include <QCoreApplication>
+
+#include <systemd/sd-daemon.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace framework {
+namespace {
+
+// Half of the watchdog interval systemd set for this process, or zero when it set none (or
+// set it for another process of the service).
+std::chrono::milliseconds HalfWatchdogInterval() {
+  std::uint64_t usec = 0;
+  if (sd_watchdog_enabled(0, &usec) <= 0 || usec == 0) return std::chrono::milliseconds(0);
+  const auto half =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::microseconds(usec / 2));
+  return std::max(half, std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+Watchdog::Watchdog() : under_systemd_(std::getenv("NOTIFY_SOCKET") != nullptr) {
+  if (!under_systemd_) return;
+  feed_interval_ = HalfWatchdogInterval();
+  // Queued behind whatever the application posted before its loop: READY=1 means the loop
+  // has started dispatching.
+  QTimer::singleShot(0, &timer_, [this] { Ready(); });
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &timer_,
+                   [this] { Stopping(); });
+  if (feed_interval_.count() == 0) return;
+  timer_.setInterval(feed_interval_);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { Feed(); });
+  timer_.start();
+}
+
+Watchdog::~Watchdog() {
+  Stopping();
+}
+
+void Watchdog::Ready() {
+  sd_notify(0, "READY=1");
+}
+
+void Watchdog::Feed() {
+  sd_notify(0, "WATCHDOG=1");
+}
+
+void Watchdog::Stopping() {
+  if (!under_systemd_ || stopping_sent_) return;
+  stopping_sent_ = true;
+  timer_.stop();
+  sd_notify(0, "STOPPING=1");
+}
+
+}  // namespace framework
