@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program installed into a prefix of its own finds its media folder at <prefix>/Movie,
 # beside its bin folder: it creates the folder when it is missing, plays the clips it finds
-# there, writes no log, and ends with code 0 on SIGTERM. Runs under an X server (xvfb-run).
+# there with MAINICON as its window's icon, writes no log, and ends with code 0 on SIGTERM.
+# Runs under an X server (xvfb-run).
 # Usage: installed_program_plays.sh BUILD_DIR
 source "$(dirname "$0")/lib.sh"
 build=$1
@@ -19,6 +20,15 @@ stop_player_expect 0
 make_clip "$prefix/Movie/green.avi" 5
 start_player "$prefix/bin/QuorvelPlayer"
 wait_for "the green clip shows at (245,120)" pixel_is 245 120 0 255 0
+
+# MAINICON on the program's window, where the taskbar button takes it from. Qt puts the sizes
+# below 256 there; the 256 pixel picture is for the icon theme.
+window=$(xwininfo -root -children | awk '/"QuorvelPlayer": \("QuorvelPlayer"/ {print $1; exit}')
+[ -n "$window" ] || fail "no QuorvelPlayer window"
+icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
+for size in 16 24 32 48; do
+  grep -qF "Icon ($size x $size)" <<<"$icons" || fail "the window has no ${size}px icon: $icons"
+done
 stop_player_expect 0
 
 [ ! -s "$work/player.out" ] && [ ! -s "$work/player.err" ] ||

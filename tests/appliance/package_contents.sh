@@ -10,7 +10,7 @@ prefix=/opt/quorvel-player
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = quorvel-player ] || fail "Package: $(field Package)"
 [ "$(field Version)" = 1.0.3.48 ] || fail "Version: $(field Version)"
-field Description | grep -q "Product version 1.0.0.0, file version 1.0.3.48" ||
+grep -q "Product version 1.0.0.0, file version 1.0.3.48" <<<"$(field Description)" ||
   fail "the description names no product version"
 
 # Every dependency, without its version: the plugin packages the player loads by element
@@ -28,7 +28,7 @@ done
 # The file list: "mode owner/group ... path" for each entry.
 listing=$(dpkg-deb --contents "$deb" | awk '{print $1, $2, $6}')
 expect_entry() {
-  grep -qx "$1 $2 ./$3" <<<"$listing" || fail "no $1 $2 ./$3 in the package:
+  grep -qxF -e "$1 $2 ./$3" <<<"$listing" || fail "no $1 $2 ./$3 in the package:
 $listing"
 }
 expect_entry -rwxr-xr-x root/root "${prefix#/}/bin/QuorvelPlayer"
@@ -51,10 +51,13 @@ done
 
 dpkg-deb --extract "$deb" "$work/root"
 program="$work/root$prefix/bin/QuorvelPlayer"
-readelf --notes "$program" | grep -A2 "Quorvel" | grep -q "NT_VERSION" ||
-  fail "the program file has no Quorvel version note"
-strings "$program" | grep -qx "FileVersion=1.0.3.48" || fail "no file version in the program"
-strings "$program" | grep -qx "ProductVersion=1.0.0.0" || fail "no product version in the program"
+# Read whole, not with grep -q: under pipefail a reader cut short would fail the pipe.
+notes=$(readelf --notes "$program")
+grep -A3 "^Displaying notes found in: .note.quorvel.version" <<<"$notes" |
+  grep -q "Quorvel .*NT_VERSION" || fail "the program file has no Quorvel version note"
+texts=$(strings "$program")
+grep -qx "FileVersion=1.0.3.48" <<<"$texts" || fail "no file version in the program"
+grep -qx "ProductVersion=1.0.0.0" <<<"$texts" || fail "no product version in the program"
 # Byte for byte: the damage check at start compares the file with the checksum stamped into it.
 cmp -s "$program" "$2" || fail "the packaged program differs from the one built"
 

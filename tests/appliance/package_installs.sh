@@ -64,7 +64,8 @@ exec unshare --mount --propagation private bash -euo pipefail -c '
 
   in_root apt-get purge --yes quorvel-player >"$work/apt.log" 2>&1 ||
     fail "apt could not purge the package: $(cat "$work/apt.log")"
-  in_root dpkg-statoverride --list | grep -q "$prefix" && fail "purge left the folder overrides"
+  overrides=$(in_root dpkg-statoverride --list)
+  ! grep -q "$prefix" <<<"$overrides" || fail "purge left the folder overrides: $overrides"
   in_root test -e "$prefix/Movie/clip.avi" || fail "purge removed a clip"
   echo PASS
 '
