@@ -25,7 +25,8 @@ wait_for "the green clip shows at (245,120)" pixel_is 245 120 0 255 0
 # below 256 there; the 256 pixel picture is for the icon theme.
 window=$(xwininfo -root -children | awk '/"QuorvelPlayer": \("QuorvelPlayer"/ {print $1; exit}')
 [ -n "$window" ] || fail "no QuorvelPlayer window"
-icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
+property=$(xprop -id "$window" _NET_WM_ICON)
+icons=$(grep -o 'Icon ([0-9]* x [0-9]*)' <<<"$property" | sort -u | tr '\n' ' ' || true)
 for size in 16 24 32 48; do
   grep -qF "Icon ($size x $size)" <<<"$icons" || fail "the window has no ${size}px icon: $icons"
 done
