@@ -38,7 +38,8 @@ class WorkFolder {
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     root_ = pattern;
   }
-  ~WorkFolder() {
+  ~WorkFolder() { Remove(); }
+  void Remove() {
     std::error_code ignored;
     fs::remove_all(root_, ignored);
   }
@@ -101,6 +102,7 @@ std::optional<std::string> Run(const WorkFolder& work) {
 [[noreturn]] void Finding(const std::string& what) {
   std::ifstream log(Work().Log());
   std::cerr << "render_file_runner: " << what << "; its output:\n" << log.rdbuf() << std::endl;
+  Work().Remove();  // the input itself is kept by libFuzzer
   std::abort();
 }
 
