@@ -9,7 +9,7 @@ from player import PlayerRun
 
 
 def measure(tree, clip_data, display, seconds, log_path):
-    """Percent of one core used over `seconds`, and the clip's takes per second."""
+    """Percent of one core used over `seconds`, and the exit status SIGTERM gave."""
     with open(os.path.join(tree.movie, "only.avi"), "wb") as clip:
         clip.write(clips.ends_at_once(clip_data["red"]))
     tree.own_movie()
