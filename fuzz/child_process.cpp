@@ -22,6 +22,9 @@ namespace {
   dup2(log, STDOUT_FILENO);
   dup2(log, STDERR_FILENO);
   execv(program.c_str(), argv);
+  constexpr char kCannotStart[] = "cannot start ";
+  [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, kCannotStart, sizeof kCannotStart - 1);
+  ignored = write(STDERR_FILENO, program.data(), program.size());
   _exit(127);
 }
 
