@@ -7,7 +7,11 @@
 // A frame reaches the screen when it arrives at the renderer (a preroll frame, or a late
 // one) or at its presentation time, whichever is later.
 //
-//   cycle_bench --set mjpeg|mpeg4-720p [--clip-seconds S] [--changes N | --seconds T]
+//   cpu     the process's CPU time per minute of playback; with --floor the same files are only
+//           demuxed and decoded into fakesinks, one after another, for the same time: the
+//           floor that any player of these files pays.
+//
+//   cycle_bench --set mjpeg|mpeg4-720p [--clip-seconds S] [--changes N | --seconds T] [--floor]
 #include <gst/gst.h>
 #include <sys/resource.h>
 
@@ -37,16 +41,23 @@ struct Options {
   double clip_seconds = 2.0;
   int changes = 50;
   double seconds = 0;  // when set, run for this long instead of a number of changes
+  bool floor = false;
 };
 
 Options Parse(int argc, char** argv) {
   Options o;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; ++i) {
     const std::string key = argv[i];
+    if (key == "--floor") {
+      o.floor = true;
+      continue;
+    }
+    if (i + 1 >= argc) break;
     if (key == "--set") o.set = argv[i + 1];
     else if (key == "--clip-seconds") o.clip_seconds = std::stod(argv[i + 1]);
     else if (key == "--changes") o.changes = std::stoi(argv[i + 1]);
     else if (key == "--seconds") o.seconds = std::stod(argv[i + 1]);
+    ++i;
   }
   return o;
 }
@@ -116,22 +127,69 @@ long RssKiB() {
   return 0;
 }
 
+double CpuSeconds() {
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+void OnDecodedPad(GstElement*, GstPad* pad, gpointer pipeline) {
+  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+  g_object_set(sink, "sync", TRUE, nullptr);
+  gst_bin_add(GST_BIN(pipeline), sink);
+  gst_element_sync_state_with_parent(sink);
+  GstPad* input = gst_element_get_static_pad(sink, "sink");
+  gst_pad_link(pad, input);
+  gst_object_unref(input);
+}
+
+// The floor: each file demuxed and decoded into clocked fakesinks, one after another.
+void RunFloor(const std::vector<std::string>& files, double seconds) {
+  const double start = Now();
+  for (size_t i = 0; Now() - start < seconds; ++i) {
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    GstElement* decoder = gst_element_factory_make("uridecodebin", nullptr);
+    gchar* uri = gst_filename_to_uri(files[i % files.size()].c_str(), nullptr);
+    g_object_set(decoder, "uri", uri, nullptr);
+    g_free(uri);
+    g_signal_connect(decoder, "pad-added", G_CALLBACK(&OnDecodedPad), pipeline);
+    gst_bin_add(GST_BIN(pipeline), decoder);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* end = gst_bus_timed_pop_filtered(
+        bus, 30 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    if (end != nullptr) gst_message_unref(end);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+  }
+}
+
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[static_cast<size_t>(p * (v.size() - 1))];
 }
 
-void MakeClips(const std::string& folder, const Options& o) {
+std::vector<std::string> MakeClips(const std::string& folder, const Options& o) {
   using testing_support::ClipKind;
   const bool hd = o.set == "mpeg4-720p";
   const char* colours[] = {"red", "green", "blue", "white"};
-  int i = 0;
+  std::vector<std::string> files;
   for (const char* colour : colours) {
     testing_support::ClipSpec spec{hd ? ClipKind::Mpeg4 : ClipKind::MjpegPcm, colour,
                                    o.clip_seconds, hd ? 1280 : 320, hd ? 720 : 240, 25};
-    testing_support::CopyClip(folder + "/" + std::to_string(i++) + "-" + colour + ".avi", spec);
+    files.push_back(folder + "/" + std::to_string(files.size()) + "-" + colour + ".avi");
+    testing_support::CopyClip(files.back(), spec);
   }
+  return files;
 }
 
 }  // namespace
@@ -142,7 +200,15 @@ int main(int argc, char** argv) {
   framework::TApplication application(argc, argv);
   testing_support::TempDir root;
   testing_support::MakeDirs(root / "Movie");
-  MakeClips(root / "Movie", options);
+  const std::vector<std::string> files = MakeClips(root / "Movie", options);
+  if (options.floor) {
+    const double seconds = options.seconds > 0 ? options.seconds : 60;
+    const double cpu = CpuSeconds();
+    RunFloor(files, seconds);
+    std::printf("floor %s: cpu %.2f s per playback minute\n", options.set.c_str(),
+                (CpuSeconds() - cpu) * 60 / seconds);
+    return 0;
+  }
 
   player::TfrmQuorvelPlayer form(std::make_unique<media::GstGraphBackend>(),
                                  root / "bin/QuorvelPlayer");
@@ -156,6 +222,8 @@ int main(int argc, char** argv) {
   gst_object_unref(input);
   form.show();
   form.FormShow();
+  const double cpu_start = CpuSeconds();
+  const double wall_start = Now();
 
   const int warm_up = 20;
   int fds = 0, threads = 0;
@@ -180,6 +248,10 @@ int main(int argc, char** argv) {
         return changes() >= limit;
       },
       timeout_ms);
+  const int fds_end = Count("/proc/self/fd");
+  const int threads_end = Count("/proc/self/task");
+  const long rss_end = RssKiB();
+  const double cpu_per_minute = (CpuSeconds() - cpu_start) * 60 / (Now() - wall_start - 0.5);
   form.FormDestroy();
 
   std::lock_guard lock(screen.mutex);
@@ -187,10 +259,11 @@ int main(int argc, char** argv) {
               options.clip_seconds, screen.changes, screen.frames);
   std::printf("gap ms: median %.1f  p95 %.1f  max %.1f\n", Percentile(screen.gaps_ms, 0.5),
               Percentile(screen.gaps_ms, 0.95), Percentile(screen.gaps_ms, 1.0));
+  std::printf("player %s: cpu %.2f s per playback minute\n", options.set.c_str(),
+              cpu_per_minute);
   if (warmed) {
     std::printf("after %d changes -> end: fds %d -> %d, threads %d -> %d, RSS %ld -> %ld KiB\n",
-                warm_up, fds, Count("/proc/self/fd"), threads, Count("/proc/self/task"), rss,
-                RssKiB());
+                warm_up, fds, fds_end, threads, threads_end, rss, rss_end);
   }
   return 0;
 }

@@ -268,7 +268,9 @@ bool Reporter::Store(IMEException& report) {
   const std::string name = ExpandPlaceholders(report.BugReportFile(), report.Data().time);
   const std::string path = ResolveReportPath(FolderOf(config_.program_file), name);
   ReportData data = report.Data();
-  return StoreReport(path, data, settings, config_.file_lock_wait);
+  const bool stored = StoreReport(path, data, settings, config_.file_lock_wait);
+  if (stored && config_.report_written) config_.report_written(path);
+  return stored;
 }
 
 bool Reporter::ReportFatal(const FatalEvent& event) {

@@ -36,6 +36,8 @@ struct ReporterConfig {
   std::function<void(std::function<void()>)> post_to_ui_thread;
   // UI thread, at start only: shows the damage message to the user.
   std::function<void(const std::string&)> show_message;
+  // A thread of the reporter's (never a signal handler): a report was stored at this path.
+  std::function<void(const std::string&)> report_written;
   // How long a handler that wants the UI thread waits for it to start the call.
   std::chrono::milliseconds ui_answer_timeout{1500};
   // How long a thread that got a fatal signal waits for the full report before it writes a

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "media/diagnostics.h"
+
 namespace media {
 namespace {
 
@@ -56,6 +58,15 @@ void UnlinkAll(GstElement* element) {
   }
   g_value_unset(&item);
   gst_iterator_free(pads);
+}
+
+// Decoders of the file decode without frame threading: a frame-threaded decoder holds back
+// its first picture until as many frames as it has threads are decoded, which delays the first
+// picture of every file. Slice threading keeps several cores where the codec allows it.
+void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "thread-type") != nullptr) {
+    gst_util_set_object_arg(G_OBJECT(element), "thread-type", "slice");
+  }
 }
 
 // Ends the stream of a renderer that gets no picture from the file, so that it prerolls.
@@ -157,6 +168,7 @@ void GstGraphBackend::Render(const std::string& path) {
   g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&OnNoMorePads), this);
 
   GstElement* bin = GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr)));
+  g_signal_connect(bin, "deep-element-added", G_CALLBACK(&OnElementAdded), nullptr);
   gst_bin_add(GST_BIN(bin), decoder);
   gst_bin_add(GST_BIN(pipeline_), bin);
   {
@@ -311,7 +323,9 @@ void GstGraphBackend::Post(long code, const PlatformError& error) {
     if (!file_.prerolled) return;
     number = file_.number;
   }
-  if (sink_) sink_(TGraphEvent{code, error.Code, error.Text, number});
+  TGraphEvent event{code, error.Code, error.Text, number};
+  diagnostics::GraphEvent(event);
+  if (sink_) sink_(std::move(event));
 }
 
 void GstGraphBackend::PrerollFailed(PlatformError error) {

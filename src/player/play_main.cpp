@@ -3,6 +3,7 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
+#include "media/diagnostics.h"
 #include "media/gst_graph_backend.h"
 #include "player/media_folder.h"
 #include "player/stored_layout.h"
@@ -100,14 +101,17 @@ void TfrmQuorvelPlayer::FormDestroy() {
 void TfrmQuorvelPlayer::DoPlay() {
   std::string path = GetFileName();
   while (!folder_->FileExists(path)) {
+    media::diagnostics::FileDropped(path);
     DropCurrent();
     if (FPlayList->Count() == 0) return;
     path = GetFileName();
   }
+  media::diagnostics::FileTaken(path);
   FilterGraph1.ClearGraph();
   FilterGraph1.RenderFile(path);
   FilterGraph1.SetVolume(0);
   FilterGraph1.Play();
+  media::diagnostics::FileRendered(path);
 }
 
 void TfrmQuorvelPlayer::FilterGraph1GraphComplete(media::TFilterGraph&, media::HRESULT) {
@@ -157,6 +161,7 @@ void TfrmQuorvelPlayer::ReSearch() {
     }
     FPlayList->Add(std::move(name));
   }
+  media::diagnostics::Rescan(FMoviePath, static_cast<std::size_t>(FPlayList->Count()));
 }
 
 }  // namespace player

@@ -7,7 +7,10 @@
 
 #include "crash/crash_reporter.h"
 #include "framework/application.h"
+#include "framework/program_icon.h"
 #include "framework/ui_thread.h"
+#include "framework/watchdog.h"
+#include "media/diagnostics.h"
 #include "player/damage_message.h"
 #include "player/initial_player.h"
 #include "player/play_main.h"
@@ -27,6 +30,9 @@ crash::ReporterConfig ReporterSettings(int& argc, char** argv) {
   };
   config.show_message = [&argc, argv](const std::string& text) {
     player::ShowDamageMessage(argc, argv, text);
+  };
+  config.report_written = [](const std::string& path) {
+    media::diagnostics::ReportWritten(path);
   };
   return config;
 }
@@ -50,8 +56,10 @@ int main(int argc, char** argv) {
   ApplicationCleanUp clean_up;
 
   framework::Application->Initialize();
+  framework::UseProgramIcon();
   framework::Application->MainFormOnTaskBar = true;
   framework::Application->CreateForm(player::frmQuorvelPlayer);
+  framework::Watchdog watchdog;
   framework::Application->Run();
   return 0;
 }

@@ -1,18 +1,28 @@
 #include "support/wait.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace testing_support {
 
+// Runs a nested event loop that looks at `done` every few milliseconds: the events that make
+// it true are handled as they come, and the thread sleeps in between. `done` is asked once
+// per look, so a condition that consumes what it looks at works too.
 bool WaitUntil(const std::function<bool()>& done, int timeout_ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeout_ms) return done();
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-  }
-  return true;
+  if (done()) return true;
+  bool reached = false;
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done()) {
+      reached = true;
+      loop.quit();
+    }
+  });
+  poll.start(5);
+  QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
+  loop.exec();
+  return reached;
 }
 
 }  // namespace testing_support
