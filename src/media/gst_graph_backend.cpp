@@ -267,8 +267,11 @@ void GstGraphBackend::UnlinkMembers() {
   if (renderer_ != nullptr) UnlinkAll(renderer_);
 }
 
+// A sync handler that drops a message owns it: every message ends here, and each holds a
+// reference to the element that posted it.
 int GstGraphBackend::OnBusMessage(GstBus*, GstMessage* message, void* self) {
   static_cast<GstGraphBackend*>(self)->HandleMessage(message);
+  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 

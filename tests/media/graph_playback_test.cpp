@@ -21,8 +21,10 @@ TEST_F(GraphTest, EveryKindOfClipPlaysToItsEndOnceOnTheUiThread) {
   struct Case {
     const char* name;
     ClipKind kind;
-  } cases[] = {{"mjpeg-pcm.avi", ClipKind::MjpegPcm}, {"mpeg4.avi", ClipKind::Mpeg4},
-               {"raw.avi", ClipKind::RawVideo},       {"h264.avi", ClipKind::H264},
+  } cases[] = {{"mjpeg-pcm.avi", ClipKind::MjpegPcm},
+               {"mpeg4.avi", ClipKind::Mpeg4},
+               {"raw.avi", ClipKind::RawVideo},
+               {"h264.avi", ClipKind::H264},
                {"audio-only.avi", ClipKind::AudioOnly}};
   graph.SetActive(true);
   int expected = 0;
@@ -196,6 +198,36 @@ TEST_F(GraphTest, DescriptorsAndThreadsStayFlatOverManyFiles) {
   }
   EXPECT_EQ(OpenDescriptors(), fds_at_start);
   EXPECT_LE(Threads(), threads_at_start);
+}
+
+}  // namespace
+}  // namespace media_test
+
+namespace media_test {
+namespace {
+
+void MarkFreed(gpointer freed, GObject*) {
+  *static_cast<bool*>(freed) = true;
+}
+
+// What a file brought into the graph is freed when the file leaves it: nothing of a file
+// outlives it in a player that changes files for months.
+TEST_F(GraphTest, AFilesChainIsFreedWhenTheFileLeavesTheGraph) {
+  graph.SetActive(true);
+  for (ClipKind kind : {ClipKind::MjpegPcm, ClipKind::Mpeg4, ClipKind::AudioOnly}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const int done = completions;
+    PlayFile(Clip("clip" + std::to_string(static_cast<int>(kind)) + ".avi", {kind, "red", 0.2}));
+    ASSERT_TRUE(WaitForCompletions(done + 1));
+    bool freed = false;
+    for (GList* child = GST_BIN_CHILDREN(GST_BIN(Pipeline())); child != nullptr;
+         child = child->next) {
+      if (child->data != renderer.Filter())
+        g_object_weak_ref(G_OBJECT(child->data), &MarkFreed, &freed);
+    }
+    graph.ClearGraph();
+    EXPECT_TRUE(freed);
+  }
 }
 
 }  // namespace
