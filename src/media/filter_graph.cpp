@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QTimer>
+
 #include "framework/catch_point.h"
 #include "framework/ui_thread.h"
 
@@ -102,6 +104,8 @@ bool TFilterGraph::Play() {
   if (!active_) return false;
   TellListeners(TControlEvent::cePlay, 0);
   backend_->Run();
+  pacer_.Started(TakePacer::Clock::now());
+  end_held_ = false;
   return true;
 }
 
@@ -136,6 +140,7 @@ void TFilterGraph::DeliverEvents() {
   TGraphEvent event;
   while (TakeEvent(event)) {
     if (!active_ || event.File != backend_->CurrentFile()) continue;
+    if (HoldEnd(event)) return;
     try {
       HandleEvent(event);
     } catch (...) {
@@ -147,6 +152,22 @@ void TFilterGraph::DeliverEvents() {
       return;
     }
   }
+}
+
+// A take that ended almost at once has its end told later (TakePacer): the event goes back to
+// the front of the queue and this delivery ends; a timer makes the next one.
+bool TFilterGraph::HoldEnd(TGraphEvent& event) {
+  if (event.Code != EC_COMPLETE || end_held_) return false;
+  const auto hold = pacer_.HoldBeforeEnd(TakePacer::Clock::now());
+  if (hold == TakePacer::Clock::duration::zero()) return false;
+  end_held_ = true;
+  {
+    std::lock_guard lock(events_mutex_);
+    events_.push_front(std::move(event));  // delivery_posted_ stays set: the timer delivers
+  }
+  QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(hold), event_window_.get(),
+                     [this] { DeliverEvents(); });
+  return true;
 }
 
 void TFilterGraph::HandleEvent(const TGraphEvent& event) {

@@ -11,6 +11,7 @@
 
 #include "media/graph_backend.h"
 #include "media/graph_protocol.h"
+#include "media/take_pacer.h"
 
 namespace media {
 
@@ -62,6 +63,7 @@ class TFilterGraph {
   void QueueEvent(TGraphEvent event);
   void DeliverEvents();
   bool TakeEvent(TGraphEvent& event);
+  bool HoldEnd(TGraphEvent& event);
   void HandleEvent(const TGraphEvent& event);
   int PlatformVolume() const;
 
@@ -71,6 +73,8 @@ class TFilterGraph {
   std::vector<TGraphListener*> listeners_;
   bool active_ = false;
   int volume_ = 10000;
+  TakePacer pacer_;
+  bool end_held_ = false;  // the end of the take now playing has been held back once
 
   // The events queued by the backend's threads, and whether a delivery is already posted.
   std::mutex events_mutex_;

@@ -45,7 +45,7 @@ class GstGraphBackend : public GraphBackend {
   // The pipeline, for inspection by tests; null while no graph exists.
   GstElement* Pipeline() const { return pipeline_; }
   // How long Render waits for the file's first picture and sound before it gives up.
-  static constexpr int kPrerollTimeoutMs = 20000;
+  static constexpr int kPrerollTimeoutMs = 10000;
 
  private:
   // What is known of the file in the graph; guarded by mutex_.
