@@ -68,7 +68,11 @@ void TVideoWindow::FilterAdded() {
   }
   overlay_ = renderer_;
   window_handle_ = static_cast<unsigned long>(winId());
-  g_object_set(renderer_, "handle-events", FALSE, "force-aspect-ratio", FALSE, nullptr);
+  // Qt owns the window's events: the renderer neither reads input from it nor watches it for
+  // exposure (that would be a thread polling the window system twenty times a second);
+  // paintEvent asks it to draw again instead.
+  g_object_set(renderer_, "handle-events", FALSE, "handle-expose", FALSE, "force-aspect-ratio",
+               FALSE, nullptr);
   gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(overlay_), window_handle_);
 }
 
