@@ -11,7 +11,8 @@
 //           demuxed and decoded into fakesinks, one after another, for the same time: the
 //           floor that any player of these files pays.
 //
-//   cycle_bench --set mjpeg|mpeg4-720p [--clip-seconds S] [--changes N | --seconds T] [--floor]
+//   cycle_bench --set mjpeg|mpeg4-720p [--clip-seconds S] [--changes N | --seconds T]
+//               [--warm-up N] [--floor]
 #include <gst/gst.h>
 #include <sys/resource.h>
 
@@ -42,6 +43,7 @@ struct Options {
   int changes = 50;
   double seconds = 0;  // when set, run for this long instead of a number of changes
   bool floor = false;
+  int warm_up = 20;  // changes before descriptors, threads and memory are first read
 };
 
 Options Parse(int argc, char** argv) {
@@ -57,6 +59,7 @@ Options Parse(int argc, char** argv) {
     else if (key == "--clip-seconds") o.clip_seconds = std::stod(argv[i + 1]);
     else if (key == "--changes") o.changes = std::stoi(argv[i + 1]);
     else if (key == "--seconds") o.seconds = std::stod(argv[i + 1]);
+    else if (key == "--warm-up") o.warm_up = std::stoi(argv[i + 1]);
     ++i;
   }
   return o;
@@ -225,7 +228,7 @@ int main(int argc, char** argv) {
   const double cpu_start = CpuSeconds();
   const double wall_start = Now();
 
-  const int warm_up = 20;
+  const int warm_up = options.warm_up;
   int fds = 0, threads = 0;
   long rss = 0;
   bool warmed = false;
