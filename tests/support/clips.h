@@ -25,7 +25,7 @@ struct ClipSpec {
 // Makes an AVI file at `path` as described; throws std::runtime_error when it cannot.
 void MakeClip(const std::string& path, const ClipSpec& spec);
 
-// Makes the clip once per spec in a cache folder and copies it to `path`: tests that need
+// Makes each kind of clip once in a cache folder and copies it to `path`: tests that need
 // many clips do not encode each again.
 void CopyClip(const std::string& path, const ClipSpec& spec);
 
