@@ -1,5 +1,6 @@
 #include "e2e/player_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,10 +14,17 @@ extern char** environ;
 
 namespace e2e {
 
-PlayerProcess::PlayerProcess(const std::string& program) {
+PlayerProcess::PlayerProcess(const std::string& program, const std::string& stderr_file) {
   std::string arg0 = program;
   char* argv[] = {arg0.data(), nullptr};
-  const int error = posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!stderr_file.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 2, stderr_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  const int error = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
   if (error != 0) throw std::runtime_error("cannot start " + program);
 }
 

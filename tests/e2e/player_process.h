@@ -13,7 +13,8 @@ namespace e2e {
 class PlayerProcess {
  public:
   // Starts `program` with no arguments; throws std::runtime_error when it cannot.
-  explicit PlayerProcess(const std::string& program);
+  // Starts `program`; with `stderr_file`, its standard error goes to that file.
+  explicit PlayerProcess(const std::string& program, const std::string& stderr_file = {});
   ~PlayerProcess();
   PlayerProcess(const PlayerProcess&) = delete;
   PlayerProcess& operator=(const PlayerProcess&) = delete;
