@@ -42,7 +42,7 @@ TEST_F(PlayerTest, ADamagedProgramFileShowsItsMessageAndEndsWithoutAWindow) {
   const std::string said = ReadAll(root_ / "stderr.txt");
   EXPECT_NE(said.find("seems to be corrupt!"), std::string::npos) << said;
   EXPECT_NE(said.find("QuorvelPlayer"), std::string::npos) << said;
-  EXPECT_FALSE(std::filesystem::exists(root_ / "X/Movie/../Errors"));
+  EXPECT_FALSE(std::filesystem::exists(root_ / "X/Errors"));
 }
 
 }  // namespace

@@ -116,6 +116,19 @@ TEST_F(ApplicationTest, ShowRunsOnShowBeforeTheWindowIsMapped) {
   EXPECT_TRUE(TestForm::instance->windowHandle()->isVisible());
 }
 
+// What OnShow posts is handled only once the showing is over: the window is visible then.
+TEST_F(ApplicationTest, AMessagePostedByOnShowIsHandledWhenTheWindowIsVisible) {
+  Application->CreateForm(TestForm::instance);
+  bool visible_at_message = false;
+  TestForm::instance->OnShow = [] { PostMessage(TestForm::instance, kPing, 0, 0); };
+  TestForm::instance->BindMessage(kPing, [&](TMessage&) {
+    visible_at_message = TestForm::instance->windowHandle()->isVisible();
+    TestForm::instance->close();
+  });
+  Application->Run();
+  EXPECT_TRUE(visible_at_message);
+}
+
 TEST_F(ApplicationTest, SignalFromOutsideDeliversTheFormsMessage) {
   Application->CreateForm(TestForm::instance);
   ASSERT_EQ(raise(SIGUSR1), 0);
