@@ -15,9 +15,9 @@ TICK = 0.05
 WARM_UP = 50  # changes of a run before its first resource sample
 IDLE_AFTER = 3.0  # seconds without a change: idle (a clip lasts 0.2 s)
 START_BOUND = 15.0  # seconds a fresh run may take to its first change
-# The player waits up to 20 s for a file's first picture before it gives up with a report,
+# The player waits up to 10 s for a file's first picture before it gives up with a report,
 # and serves no SIGTERM meanwhile.
-REPORT_BOUND = 25.0  # seconds from a failing take to its report
+REPORT_BOUND = 15.0  # seconds from a failing take to its report
 STOP_BOUND = 30.0
 SLOW_STOP = 2.0  # a stop slower than this is noted
 FAULT_RATE = 1.0 / 8  # chance of a fault after each change
@@ -56,6 +56,7 @@ class Soak:
     # One start of the program, until the target is reached or the player is idle.
     def _one_run(self, record):
         self.runs.append(record)
+        self._reports_before_read = report_files.signature(self.tree.errors)
         self._player = PlayerRun(self.tree.program, self.display, self.log.player_log)
         self._last = _LastTake(time.monotonic() + START_BOUND - IDLE_AFTER)
         record.ended_by = self._cycle(record)
@@ -81,19 +82,27 @@ class Soak:
                 self._violation("run %d: the player ended by itself, status %s"
                                 % (record.number, self._player.exit_status()))
                 return "its own end"
+            # An open read now happened after the previous read of the opens, but maybe well
+            # before this one: a file that fails at once has its report stored within a few
+            # ms, so a take's report is looked for against the reports as they were before
+            # the previous read, never as they are when the take is seen.
+            reports = self._reports_before_read
+            self._reports_before_read = report_files.signature(self.tree.errors)
             for pid, name in self.opens.take():
                 if pid == self._player.pid:
-                    self._took(record, name, now)
+                    self._took(record, name, now, reports)
             if self.changes >= self.target:
                 return "the soak's end"
             if now - self._last.moment >= IDLE_AFTER:
                 return self._judge_idle(record)
 
-    def _took(self, record, name, now):
+    def _took(self, record, name, now, reports):
+        """The player opened `name` since the last tick; `reports`: the Errors folder's
+        signature from before that open."""
         self.changes += 1
         record.changes += 1
-        self._last = _LastTake(now, name, self.movie.may_fail(name, now),
-                               report_files.signature(self.tree.errors), self.errors.writable())
+        self._last = _LastTake(now, name, self.movie.may_fail(name, now), reports,
+                               self.errors.writable())
         if record.changes == WARM_UP:
             record.warm, record.warm_at = self._player.resources(), record.changes
         if self.changes % 1000 == 0:
