@@ -187,6 +187,9 @@ void GstGraphBackend::Render(const std::string& path) {
   const PlatformError outcome = WaitForPreroll();
   if (outcome.Code < 0) {
     DropFile();
+    // A failed preroll can leave the pipeline's own state change pending or failed, and a
+    // later one would then never reach the next file's chain: it starts again from READY.
+    gst_element_set_state(pipeline_, GST_STATE_READY);
     throw EDirectShowException(outcome.Code, outcome.Text);
   }
   std::lock_guard lock(mutex_);
@@ -371,12 +374,17 @@ void GstGraphBackend::PadAdded(GstElement* decoder, GstPad* pad) {
   if (audio) file_.audio_linked = true;
 }
 
-// videoconvertscale converts and stretches in one pass to the size the renderer offers,
-// which is its window's: the picture fills the window whatever its aspect ratio.
+// videoconvertscale converts and stretches in one pass (scaling in the decoder's format
+// first) to the size the renderer offers, which is its window's: the picture fills the
+// window whatever its aspect ratio.
 bool GstGraphBackend::LinkVideo(GstElement* bin, GstPad* pad) {
   GstElement* convert = gst_element_factory_make("videoconvertscale", nullptr);
   if (convert == nullptr) return false;
+  // 8-bit pictures need no dithering for an 8-bit screen, and chroma taken as it is costs a
+  // third less than resampled chroma, a difference nobody sees at this size.
   g_object_set(convert, "add-borders", FALSE, nullptr);
+  gst_util_set_object_arg(G_OBJECT(convert), "dither", "none");
+  gst_util_set_object_arg(G_OBJECT(convert), "chroma-mode", "none");
   gst_bin_add(GST_BIN(bin), convert);
   GstPad* convert_out = gst_element_get_static_pad(convert, "src");
   GstPad* ghost = gst_ghost_pad_new("video", convert_out);

@@ -44,8 +44,11 @@ class GstGraphBackend : public GraphBackend {
 
   // The pipeline, for inspection by tests; null while no graph exists.
   GstElement* Pipeline() const { return pipeline_; }
-  // How long Render waits for the file's first picture and sound before it gives up.
-  static constexpr int kPrerollTimeoutMs = 10000;
+  // How long Render waits for the file's first picture and sound before it gives up. A local
+  // file prerolls in well under a second; the bound matters for files that never answer, such
+  // as one whose demuxer fails while the decoder bin is still setting it up (the bin then
+  // swallows the demuxer's error). The UI thread is held meanwhile, so it is kept short.
+  static constexpr int kPrerollTimeoutMs = 5000;
 
  private:
   // What is known of the file in the graph; guarded by mutex_.
