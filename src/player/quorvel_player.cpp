@@ -11,6 +11,7 @@
 #include "framework/ui_thread.h"
 #include "framework/watchdog.h"
 #include "media/diagnostics.h"
+#include "media/platform_start.h"
 #include "player/damage_message.h"
 #include "player/initial_player.h"
 #include "player/play_main.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   crash::ReporterScope reporter(ReporterSettings(argc, argv));
   if (reporter.ProgramDamaged()) return 0;
 
+  media::PlatformStart media_start;
   framework::TApplication application(argc, argv);
   application.SetExceptionSink([&reporter](std::exception_ptr error, std::string_view sender) {
     reporter.Get().HandleException(error, sender);
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
   framework::Application->Initialize();
   framework::UseProgramIcon();
   framework::Application->MainFormOnTaskBar = true;
+  media_start.Wait();
   framework::Application->CreateForm(player::frmQuorvelPlayer);
   framework::Watchdog watchdog;
   framework::Application->Run();
