@@ -99,7 +99,11 @@ bool StoreReport(const std::string& path, ReportData& report, const CrashReporte
   const UniqueFd file = OpenExclusive(path, lock_wait);
   std::string existing;
   if (!file.Valid() || !ReadAll(file.Get(), existing)) return false;
-  return ReplaceFile(path, MergeReport(existing, report, settings));
+  if (ReplaceFile(path, MergeReport(existing, report, settings))) return true;
+  // Opening for the lock made the file; with no report written into it, it must not stay
+  // as an empty report file. A file that held reports is left as it was.
+  if (existing.empty()) unlink(path.c_str());
+  return false;
 }
 
 }  // namespace crash

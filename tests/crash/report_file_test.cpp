@@ -223,6 +223,23 @@ TEST(ReportFile, AFullDiskLeavesTheEarlierReportsIntact) {
   EXPECT_FALSE(std::filesystem::exists(file.string() + ".partial"));
 }
 
+// A report that cannot be written where no report file was leaves no file at all, not an
+// empty one: every report file there is holds whole reports.
+TEST(ReportFile, AFullDiskLeavesNoEmptyReportFileBehind) {
+  TempDir dir;
+  const auto file = dir.Path() / "r.mbr";
+  const int status = crash_test::RunInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    return Store(file, SampleReport("ENew")) ? 1 : 0;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".partial"));
+}
+
 TEST(ReportFile, AWriterKilledAtAnyPointLeavesOnlyWholeReports) {
   TempDir dir;
   const auto file = dir.Path() / "r.mbr";
