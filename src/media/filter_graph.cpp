@@ -12,7 +12,13 @@ namespace media {
 
 TFilterGraph::TFilterGraph(std::string name, std::unique_ptr<GraphBackend> backend)
     : name_(std::move(name)), backend_(std::move(backend)),
-      event_window_(std::make_unique<QObject>()) {}
+      event_window_(std::make_unique<QObject>()),
+      progress_timer_(std::make_unique<QTimer>()) {
+  progress_timer_->setInterval(1000);
+  QObject::connect(progress_timer_.get(), &QTimer::timeout, [this] {
+    framework::CatchPoint(name_, [this] { backend_->CheckProgress(); });
+  });
+}
 
 TFilterGraph::~TFilterGraph() {
   if (active_) Deactivate();
@@ -54,6 +60,7 @@ void TFilterGraph::SetActive(bool active) {
 void TFilterGraph::Activate() {
   backend_->Create([this](TGraphEvent event) { QueueEvent(std::move(event)); });
   active_ = true;
+  progress_timer_->start();
   for (TGraphMember* member : members_) {
     GstElement* filter = member->PrepareFilter();
     if (filter != nullptr) backend_->AddFilter(filter, member->MemberName());
@@ -71,6 +78,7 @@ void TFilterGraph::Deactivate() {
     member->FilterRemoved();
   }
   active_ = false;
+  progress_timer_->stop();
   backend_->Release();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -82,6 +83,8 @@ class TFilterGraph {
   bool delivery_posted_ = false;
   // Receives the posted deliveries on the UI thread; gone with the component.
   std::unique_ptr<QObject> event_window_;
+  // Asks the backend every second whether the running file still delivers.
+  std::unique_ptr<QTimer> progress_timer_;
 };
 
 }  // namespace media

@@ -40,6 +40,11 @@ class GraphBackend {
 
   // The number of the file now in the graph: events of any other file are stale.
   virtual std::uint64_t CurrentFile() const = 0;
+
+  // Called every second on the UI thread while the graph exists: a running file whose
+  // streams have stopped delivering (neither data nor an end nor an error) is reported as an
+  // error while playing, so that the show goes on.
+  virtual void CheckProgress() {}
 };
 
 }  // namespace media

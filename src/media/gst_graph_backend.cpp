@@ -81,9 +81,18 @@ void SetVolume(GstElement* volume, int platform_volume) {
   g_object_set(volume, "volume", level, "mute", level == 0.0, nullptr);
 }
 
+std::int64_t SteadyNowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
 
-GstGraphBackend::GstGraphBackend() { gst_init(nullptr, nullptr); }
+GstGraphBackend::GstGraphBackend(std::chrono::milliseconds stall_limit)
+    : stall_limit_(stall_limit) {
+  gst_init(nullptr, nullptr);
+}
 
 GstGraphBackend::~GstGraphBackend() { Release(); }
 
@@ -103,6 +112,12 @@ bool GstGraphBackend::AddFilter(GstElement* filter, const std::string& name) {
   if (!gst_bin_add(GST_BIN(pipeline_), filter)) return false;
   if (renderer_ == nullptr && GST_OBJECT_FLAG_IS_SET(filter, GST_ELEMENT_FLAG_SINK)) {
     renderer_ = filter;
+    if (GstPad* input = FirstPad(filter, GST_PAD_SINK)) {
+      renderer_probe_ = gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_BUFFER,
+                                          reinterpret_cast<GstPadProbeCallback>(&OnData), this,
+                                          nullptr);
+      gst_object_unref(input);
+    }
   } else {
     filters_.push_back(filter);
   }
@@ -112,7 +127,13 @@ bool GstGraphBackend::AddFilter(GstElement* filter, const std::string& name) {
 
 bool GstGraphBackend::RemoveFilter(GstElement* filter) {
   if (pipeline_ == nullptr || filter == nullptr) return false;
-  if (filter == renderer_) renderer_ = nullptr;
+  if (filter == renderer_) {
+    if (GstPad* input = FirstPad(filter, GST_PAD_SINK)) {
+      gst_pad_remove_probe(input, renderer_probe_);
+      gst_object_unref(input);
+    }
+    renderer_ = nullptr;
+  }
   std::erase(filters_, filter);
   return gst_bin_remove(GST_BIN(pipeline_), filter);
 }
@@ -135,6 +156,7 @@ void GstGraphBackend::Release() {
 // chain out, and leaves the members in, unlinked and flushed, ready for the next file.
 void GstGraphBackend::Clear() {
   if (pipeline_ == nullptr) return;
+  running_ = false;
   GstState state = GST_STATE_NULL;
   GstState pending = GST_STATE_VOID_PENDING;
   gst_element_get_state(pipeline_, &state, &pending, 0);
@@ -209,9 +231,32 @@ bool GstGraphBackend::SetAudioVolume(int platform_volume) {
 
 void GstGraphBackend::Run() {
   if (pipeline_ == nullptr) return;
+  Delivered();
+  ended_ = false;
   if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     throw EDirectShowException(codes::VFW_E_RUNTIME_ERROR, "The graph could not be run.");
   }
+  running_ = true;
+}
+
+// A file that has stopped delivering without an end or an error (a demuxer that stopped on
+// its own) would hold the show for good: after stall_limit_ it counts as an error while
+// playing, once, and the next file starts.
+void GstGraphBackend::CheckProgress() {
+  if (!running_ || ended_) return;
+  const std::int64_t idle_ns = SteadyNowNs() - last_delivery_ns_.load();
+  if (idle_ns < std::chrono::duration_cast<std::chrono::nanoseconds>(stall_limit_).count()) {
+    return;
+  }
+  running_ = false;
+  Post(EC_ERROR_STILLPLAYING, {codes::VFW_E_TIMEOUT, "The file stopped delivering data."});
+}
+
+void GstGraphBackend::Delivered() { last_delivery_ns_ = SteadyNowNs(); }
+
+int GstGraphBackend::OnData(GstPad*, void*, void* self) {
+  static_cast<GstGraphBackend*>(self)->Delivered();
+  return GST_PAD_PROBE_OK;
 }
 
 std::uint64_t GstGraphBackend::CurrentFile() const {
@@ -290,7 +335,10 @@ void GstGraphBackend::HandleMessage(GstMessage* message) {
       }
       break;
     case GST_MESSAGE_EOS:
-      if (from_pipeline) Post(EC_COMPLETE, {codes::S_OK, {}});
+      if (from_pipeline) {
+        ended_ = true;
+        Post(EC_COMPLETE, {codes::S_OK, {}});
+      }
       break;
     case GST_MESSAGE_ERROR: {
       GError* error = nullptr;
@@ -441,6 +489,10 @@ bool GstGraphBackend::LinkAudio(GstElement* bin, GstPad* pad) {
   }
   SetVolume(volume, platform_volume_);
   g_object_set(output, "sync", TRUE, nullptr);
+  GstPad* output_in = gst_element_get_static_pad(output, "sink");
+  gst_pad_add_probe(output_in, GST_PAD_PROBE_TYPE_BUFFER,
+                    reinterpret_cast<GstPadProbeCallback>(&OnData), this, nullptr);
+  gst_object_unref(output_in);
   gst_bin_add_many(GST_BIN(bin), convert, resample, volume, output, nullptr);
   if (!gst_element_link_many(convert, resample, volume, output, nullptr)) return false;
   for (GstElement* e : {output, volume, resample, convert}) gst_element_sync_state_with_parent(e);

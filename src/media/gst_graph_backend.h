@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -29,7 +30,8 @@ namespace media {
 // is left on the bus. Events carry the number of the file they belong to.
 class GstGraphBackend : public GraphBackend {
  public:
-  GstGraphBackend();
+  // `stall_limit`: how long a running file may deliver nothing before it counts as failed.
+  explicit GstGraphBackend(std::chrono::milliseconds stall_limit = std::chrono::seconds(10));
   ~GstGraphBackend() override;
 
   void Create(EventSink sink) override;
@@ -41,6 +43,7 @@ class GstGraphBackend : public GraphBackend {
   bool SetAudioVolume(int platform_volume) override;
   void Run() override;
   std::uint64_t CurrentFile() const override;
+  void CheckProgress() override;
 
   // The pipeline, for inspection by tests; null while no graph exists.
   GstElement* Pipeline() const { return pipeline_; }
@@ -73,6 +76,8 @@ class GstGraphBackend : public GraphBackend {
   bool LinkAudio(GstElement* bin, GstPad* pad);
   void LinkToRenderer(GstPad* video_out);
   void PrerollFailed(PlatformError error);
+  void Delivered();
+  static int OnData(GstPad* pad, void* info, void* self);
   void Post(long code, const PlatformError& error);
   bool IsCurrent(GstElement* decoder) const;
   PlatformError WaitForPreroll();
@@ -88,6 +93,12 @@ class GstGraphBackend : public GraphBackend {
   // A new file's sound starts at this volume: silence until the graph has said otherwise, so
   // that not even the sample that prerolls the file is heard before its volume is applied.
   std::atomic<int> platform_volume_{-10000};
+  // When a sink last received data of the running file, in steady-clock nanoseconds.
+  std::atomic<std::int64_t> last_delivery_ns_{0};
+  const std::chrono::milliseconds stall_limit_;
+  bool running_ = false;  // Run succeeded for the file now in the graph; UI thread
+  unsigned long renderer_probe_ = 0;
+  std::atomic<bool> ended_{false};  // the running file has reached its end
 
   mutable std::mutex mutex_;
   std::condition_variable preroll_changed_;

@@ -4,22 +4,28 @@
 
 namespace media {
 
-// Starts the media framework (loading its plugin registry) on a thread of its own, so that it
-// overlaps the window system's start on the UI thread; Wait() joins it. Created by main before
-// the application object, waited for before the first form. UI thread.
+// Starts the media framework on threads of its own, so that its work overlaps the UI
+// thread's: first the framework itself (its plugin registry) beside the window system's
+// start, then, once the graph exists, the plugins that play AVI files, while the window is
+// shown and the player waits to start its first file. Created by main before the application
+// object. UI thread.
 class PlatformStart {
  public:
   PlatformStart();
-  ~PlatformStart() { Wait(); }
+  ~PlatformStart();
   PlatformStart(const PlatformStart&) = delete;
   PlatformStart& operator=(const PlatformStart&) = delete;
 
-  void Wait() {
-    if (thread_.joinable()) thread_.join();
-  }
+  // Returns once the media framework can be used.
+  void WaitForFramework();
+
+  // Loads the plugins an AVI file needs, in the background. Call after the graph is active:
+  // loading holds the plugin registry, which the graph's activation needs too.
+  void LoadPluginsAhead();
 
  private:
-  std::thread thread_;
+  std::thread framework_;
+  std::thread plugins_;
 };
 
 }  // namespace media
