@@ -60,8 +60,9 @@ int main(int argc, char** argv) {
   framework::Application->Initialize();
   framework::UseProgramIcon();
   framework::Application->MainFormOnTaskBar = true;
-  media_start.Wait();
+  media_start.WaitForFramework();
   framework::Application->CreateForm(player::frmQuorvelPlayer);
+  media_start.LoadPluginsAhead();
   framework::Watchdog watchdog;
   framework::Application->Run();
   return 0;
