@@ -17,12 +17,15 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -33,7 +36,6 @@
 #include "player/play_main.h"
 #include "support/clips.h"
 #include "support/temp_dir.h"
-#include "support/wait.h"
 
 namespace {
 
@@ -175,6 +177,22 @@ void RunFloor(const std::vector<std::string>& files, double seconds) {
   }
 }
 
+bool WaitSlowly(const std::function<bool()>& done, int timeout_ms) {
+  QEventLoop loop;
+  QTimer look;
+  bool reached = false;
+  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    if (done()) {
+      reached = true;
+      loop.quit();
+    }
+  });
+  look.start(200);
+  QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
+  loop.exec();
+  return reached;
+}
+
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -240,7 +258,9 @@ int main(int argc, char** argv) {
   const int timeout_ms = options.seconds > 0
                              ? static_cast<int>(options.seconds * 1000)
                              : static_cast<int>((options.changes + 5) * (options.clip_seconds + 1) * 1000);
-  testing_support::WaitUntil(
+  // Looked at five times a second: a faster look would charge the bench's own wake-ups to
+  // the player's CPU time.
+  WaitSlowly(
       [&] {
         if (!warmed && changes() >= warm_up) {
           warmed = true;

@@ -1,9 +1,14 @@
 #include "crash/damage_check.h"
 
-#include <fstream>
-#include <iterator>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
 
 #include "crash/file_checksum.h"
+#include "crash/unique_fd.h"
 
 // The slot the stamp tool fills in after linking. volatile: the stored value must be read
 // from the loaded file, never folded in at compile time.
@@ -29,13 +34,33 @@ std::uint64_t StoredValue() {
   return value;
 }
 
+// The whole file in one buffer sized from the start: the check runs before the window opens,
+// and reading a program of several megabytes through a stream a character at a time cost
+// tens of milliseconds of every start.
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat status {};
+  if (!fd.Valid() || ::fstat(fd.Get(), &status) != 0) return std::nullopt;
+  std::string file(static_cast<std::size_t>(status.st_size), '\0');
+  std::size_t done = 0;
+  while (done < file.size()) {
+    const ssize_t got = ::read(fd.Get(), file.data() + done, file.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;  // the file got shorter since fstat
+    done += static_cast<std::size_t>(got);
+  }
+  file.resize(done);
+  return file;
+}
+
 }  // namespace
 
 DamageCheck CheckProgramFile(const std::string& program_file) {
   if (StoredValue() == 0) return DamageCheck::kNotStamped;
-  std::ifstream in(program_file, std::ios::binary);
-  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) return DamageCheck::kUnreadable;
+  const std::optional<std::string> read = ReadWholeFile(program_file);
+  if (!read) return DamageCheck::kUnreadable;
+  const std::string& file = *read;
   const auto value_offset = FindChecksumValue(file, SlotMarker());
   if (!value_offset) return file.empty() ? DamageCheck::kUnreadable : DamageCheck::kDamaged;
   const bool same = ReadChecksumValue(file, *value_offset) == StoredValue() &&
