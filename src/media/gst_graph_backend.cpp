@@ -165,7 +165,7 @@ void GstGraphBackend::Clear() {
       throw EDirectShowException(codes::E_FAIL, "The graph could not be stopped.");
     }
   }
-  DropFile();
+  DetachFile();
   UnlinkMembers();
 }
 
@@ -237,6 +237,7 @@ void GstGraphBackend::Run() {
     throw EDirectShowException(codes::VFW_E_RUNTIME_ERROR, "The graph could not be run.");
   }
   running_ = true;
+  StopRetired();
 }
 
 // A file that has stopped delivering without an end or an error (a demuxer that stopped on
@@ -274,9 +275,18 @@ PlatformError GstGraphBackend::WaitForPreroll() {
   return {codes::S_OK, {}};
 }
 
-// Takes the file's chain out of the graph. Its streaming threads are released first by
-// flushing the members, then stopped and joined by taking the chain to NULL.
+// Takes the file's chain out of the graph and stops it at once.
 void GstGraphBackend::DropFile() {
+  DetachFile();
+  StopRetired();
+}
+
+// Takes the file's chain out of the graph, cut off from the members: the members are flushed,
+// which turns back whatever its streaming threads push, and the chain leaves the pipeline
+// (its pads unlinked, its messages no longer on the graph's bus) before the flush ends. Its
+// threads are stopped later, by StopRetired: joining them costs a millisecond or more that
+// would otherwise lie between one file's end and the next file's first picture.
+void GstGraphBackend::DetachFile() {
   GstElement* bin = nullptr;
   {
     std::lock_guard lock(mutex_);
@@ -285,12 +295,21 @@ void GstGraphBackend::DropFile() {
   }
   if (bin == nullptr) return;
   FlushMembers(true);
-  gst_element_set_state(bin, GST_STATE_NULL);
   gst_bin_remove(GST_BIN(pipeline_), bin);
-  // Elements a streaming thread added while the chain went down are stopped here.
-  gst_element_set_state(bin, GST_STATE_NULL);
-  gst_object_unref(bin);
   FlushMembers(false);
+  retired_.push_back(bin);
+}
+
+// Stops and joins the streaming threads of the retired chains and releases them. Taken to
+// NULL twice: elements that a streaming thread added while the chain went down are stopped
+// by the second.
+void GstGraphBackend::StopRetired() {
+  for (GstElement* bin : retired_) {
+    gst_element_set_state(bin, GST_STATE_NULL);
+    gst_element_set_state(bin, GST_STATE_NULL);
+    gst_object_unref(bin);
+  }
+  retired_.clear();
 }
 
 std::vector<GstPad*> GstGraphBackend::MemberInputs() const {

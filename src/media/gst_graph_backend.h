@@ -82,6 +82,8 @@ class GstGraphBackend : public GraphBackend {
   bool IsCurrent(GstElement* decoder) const;
   PlatformError WaitForPreroll();
   void DropFile();
+  void DetachFile();
+  void StopRetired();
   std::vector<GstPad*> MemberInputs() const;
   void FlushMembers(bool start);
   void UnlinkMembers();
@@ -104,7 +106,9 @@ class GstGraphBackend : public GraphBackend {
   std::condition_variable preroll_changed_;
   FileState file_;
   std::uint64_t files_rendered_ = 0;
-  bool clearing_ = false;
+  // Chains of earlier files, out of the pipeline and cut off from its members, whose threads
+  // are stopped once the next file runs; UI thread.
+  std::vector<GstElement*> retired_;
 };
 
 }  // namespace media

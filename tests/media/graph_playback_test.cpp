@@ -137,7 +137,9 @@ TEST_F(GraphTest, FilesThatCannotBeRenderedRaiseWithCodeAndText) {
       graph.RenderFile(dir / c.name);
       ADD_FAILURE() << "rendered";
     } catch (const EDirectShowException& e) {
-      if (c.code != 0) EXPECT_EQ(e.ErrorCode(), c.code) << e.what();
+      if (c.code != 0) {
+        EXPECT_EQ(e.ErrorCode(), c.code) << e.what();
+      }
       EXPECT_LT(e.ErrorCode(), 0);
       EXPECT_TRUE(std::regex_match(std::string(e.what()), format)) << e.what();
     }
@@ -206,28 +208,34 @@ TEST_F(GraphTest, DescriptorsAndThreadsStayFlatOverManyFiles) {
 namespace media_test {
 namespace {
 
-void MarkFreed(gpointer freed, GObject*) {
-  *static_cast<bool*>(freed) = true;
-}
+void CountFreed(gpointer freed, GObject*) { ++*static_cast<int*>(freed); }
 
-// What a file brought into the graph is freed when the file leaves it: nothing of a file
-// outlives it in a player that changes files for months.
-TEST_F(GraphTest, AFilesChainIsFreedWhenTheFileLeavesTheGraph) {
+// What a file brought into the graph is freed once the file has left it: its chain leaves the
+// graph with the file, and its threads are stopped and it is freed as soon as the next file
+// runs, or when the graph goes. Nothing of a file outlives it in a player that changes files
+// for months.
+TEST_F(GraphTest, AFilesChainIsFreedOnceTheFileHasLeftTheGraph) {
   graph.SetActive(true);
+  int watched = 0;
+  static int freed;  // outlives the test: a chain that is never freed must not write to it late
+  freed = 0;
   for (ClipKind kind : {ClipKind::MjpegPcm, ClipKind::Mpeg4, ClipKind::AudioOnly}) {
     SCOPED_TRACE(static_cast<int>(kind));
     const int done = completions;
     PlayFile(Clip("clip" + std::to_string(static_cast<int>(kind)) + ".avi", {kind, "red", 0.2}));
+    EXPECT_EQ(freed, watched) << "an earlier file's chain outlived the start of the next";
     ASSERT_TRUE(WaitForCompletions(done + 1));
-    bool freed = false;
     for (GList* child = GST_BIN_CHILDREN(GST_BIN(Pipeline())); child != nullptr;
          child = child->next) {
-      if (child->data != renderer.Filter())
-        g_object_weak_ref(G_OBJECT(child->data), &MarkFreed, &freed);
+      if (child->data == renderer.Filter()) continue;
+      g_object_weak_ref(G_OBJECT(child->data), &CountFreed, &freed);
+      ++watched;
     }
     graph.ClearGraph();
-    EXPECT_TRUE(freed);
+    EXPECT_EQ(Children(), std::vector<std::string>{"VideoWindow1"});
   }
+  graph.SetActive(false);
+  EXPECT_EQ(freed, watched);
 }
 
 }  // namespace
