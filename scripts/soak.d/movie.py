@@ -61,6 +61,9 @@ class MovieFolder:
         """Whether a render of `name` opened just before `now` may have failed by the rules."""
         return name in self._broken or now - _MARGIN <= self._unsafe_until.get(name, -1.0)
 
+    def exists(self, name):
+        return os.path.isfile(os.path.join(self.path, name))
+
     def was_gone_since(self, moment):
         return self._gone_since is not None or self.gone_until >= moment - _MARGIN
 

@@ -20,6 +20,7 @@ START_BOUND = 15.0  # seconds a fresh run may take to its first change
 REPORT_BOUND = 15.0  # seconds from a failing take to its report
 STOP_BOUND = 30.0
 SLOW_STOP = 2.0  # a stop slower than this is noted
+SAME_TAKE = 0.1  # seconds: opens of one name closer than this are one take
 FAULT_RATE = 1.0 / 8  # chance of a fault after each change
 CYCLING_SHARE = 0.4  # the first share of the changes has only faults that keep the cycle going
 
@@ -59,6 +60,7 @@ class Soak:
         self._reports_before_read = report_files.signature(self.tree.errors)
         self._player = PlayerRun(self.tree.program, self.display, self.log.player_log)
         self._last = _LastTake(time.monotonic() + START_BOUND - IDLE_AFTER)
+        self._takes = collections.deque(maxlen=64)  # (moment, name) of this run's takes
         record.ended_by = self._cycle(record)
         if self._player.alive():
             record.end = self._player.resources()
@@ -103,6 +105,9 @@ class Soak:
         record.changes += 1
         self._last = _LastTake(now, name, self.movie.may_fail(name, now), reports,
                                self.errors.writable())
+        if not (self._takes and self._takes[-1][1] == name
+                and now - self._takes[-1][0] < SAME_TAKE):
+            self._takes.append((now, name))
         if record.changes == WARM_UP:
             record.warm, record.warm_at = self._player.resources(), record.changes
         if self.changes % 1000 == 0:
@@ -141,6 +146,9 @@ class Soak:
         if self.movie.was_gone_since(last.moment):
             self.idles["idle: the folder was gone"] += 1
             return "idle (folder gone)"
+        if self._play_list_emptied():
+            self.idles["idle: every file of the play list was gone"] += 1
+            return "idle (play list emptied)"
         if not last.may_fail:
             self._violation("run %d: stalled after %s, a file that plays (change %d); stacks in %s"
                             % (record.number, last.name, self.changes,
@@ -155,6 +163,24 @@ class Soak:
         else:
             self.idles["idle: render failed, Errors unwritable"] += 1
         return "idle (render failed)"
+
+    def _play_list_emptied(self):
+        """Whether the player may have dropped every entry of its play list: a file that is
+        gone at its turn is dropped, and a dropped file that comes back is listed again only
+        by the next rescan, once a minute. The files taken since the previous take of the last
+        file are the list's files that still existed during that round; when every one of them
+        is gone now, the player found none left and is idle by the rules. Without a whole round
+        seen since the start, it cannot be told and counts as a stall."""
+        names = [name for _, name in self._takes]
+        if not names:
+            return False
+        last = names[-1]
+        round_names = {last}
+        for name in reversed(names[:-1]):
+            if name == last:
+                return not any(self.movie.exists(n) for n in round_names)
+            round_names.add(name)
+        return False
 
     def _report_came(self, last):
         while time.monotonic() - last.moment < REPORT_BOUND:
