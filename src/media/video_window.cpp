@@ -108,6 +108,7 @@ void TVideoWindow::ControlEvents(TControlEvent event, int) {
   if (event == TControlEvent::ceFileRendering && overlay_ != nullptr) {
     SyncWindowSystem();
     gst_video_overlay_expose(GST_VIDEO_OVERLAY(overlay_));
+    offered_size_ = size();
   }
 }
 
@@ -156,15 +157,19 @@ void TVideoWindow::DockAgain() {
 
 // Places the renderer over the whole window. The renderer draws into this window, which the
 // layout keeps at the client area's place and size; it learns the size by being exposed and
-// offers it to the scaler, which is asked to negotiate again. Returns whether the window has
-// an area to draw into.
+// offers it to the scaler. When the size differs from the one the picture was scaled to, the
+// scaler is asked to negotiate again; otherwise that would only cost the file a new set of
+// shared picture buffers. Returns whether the window has an area to draw into.
 bool TVideoWindow::PlaceRenderer() {
   if (width() <= 0 || height() <= 0) return false;
   SyncWindowSystem();
   gst_video_overlay_expose(GST_VIDEO_OVERLAY(overlay_));
-  GstPad* input = gst_element_get_static_pad(renderer_, "sink");
-  gst_pad_push_event(input, gst_event_new_reconfigure());
-  gst_object_unref(input);
+  if (size() != offered_size_) {
+    offered_size_ = size();
+    GstPad* input = gst_element_get_static_pad(renderer_, "sink");
+    gst_pad_push_event(input, gst_event_new_reconfigure());
+    gst_object_unref(input);
+  }
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 
 #include <string>
@@ -61,6 +62,8 @@ class TVideoWindow : public QWidget, public TGraphMember, public TGraphListener 
   GstElement* overlay_ = nullptr;  // the renderer's window control, while obtained
   unsigned long window_handle_ = 0;  // cached on the UI thread at activation
   bool docked_ = false;
+  // The window size the renderer last offered upstream: the file's picture is scaled to it.
+  QSize offered_size_;
 };
 
 }  // namespace media
