@@ -188,6 +188,7 @@ void GstGraphBackend::Render(const std::string& path) {
   g_free(uri);
   g_signal_connect(decoder, "pad-added", G_CALLBACK(&OnPadAdded), this);
   g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&OnNoMorePads), this);
+  decoder_choice_.Serve(decoder);
 
   GstElement* bin = GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr)));
   g_signal_connect(bin, "deep-element-added", G_CALLBACK(&OnElementAdded), nullptr);

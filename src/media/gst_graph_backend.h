@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "media/decoder_choice.h"
 #include "media/graph_backend.h"
 #include "media/platform_error.h"
 
@@ -92,6 +93,7 @@ class GstGraphBackend : public GraphBackend {
   GstElement* renderer_ = nullptr;
   std::vector<GstElement*> filters_;
   EventSink sink_;
+  DecoderChoice decoder_choice_;
   // A new file's sound starts at this volume: silence until the graph has said otherwise, so
   // that not even the sample that prerolls the file is heard before its volume is applied.
   std::atomic<int> platform_volume_{-10000};
