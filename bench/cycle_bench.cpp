@@ -1,5 +1,5 @@
 // Plays a folder of generated clips through the real player window and graph, on the screen
-// of the X display it is given, and measures at the renderer's input what reaches the screen:
+// of the X display it is given, and measures at the renderer's drawing element what reaches the screen:
 //   gap     the time from the last frame of one clip to the first of the next, less one frame
 //           interval (a seamless change is 0), over every change;
 //   changes how many clip changes happened in the time;
@@ -31,8 +31,10 @@
 #include <vector>
 
 #include "framework/application.h"
+#include "framework/heap.h"
 #include "framework/messages.h"
 #include "media/gst_graph_backend.h"
+#include "media/renderer_bin.h"
 #include "player/play_main.h"
 #include "support/clips.h"
 #include "support/temp_dir.h"
@@ -216,6 +218,7 @@ std::vector<std::string> MakeClips(const std::string& folder, const Options& o) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  framework::UseOneHeap();  // as the player does
   const Options options = Parse(argc, argv);
   gst_init(&argc, &argv);
   framework::TApplication application(argc, argv);
@@ -235,7 +238,9 @@ int main(int argc, char** argv) {
                                  root / "bin/QuorvelPlayer");
   form.FormCreate();
   Screen screen;
-  GstPad* input = gst_element_get_static_pad(form.VideoWindow1->Filter(), "sink");
+  // At the element that draws, after the renderer's conversion.
+  GstPad* input = gst_element_get_static_pad(media::DrawingElement(form.VideoWindow1->Filter()),
+                                             "sink");
   gst_pad_add_probe(input,
                     static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
                                                  GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),

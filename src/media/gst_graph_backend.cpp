@@ -442,39 +442,21 @@ void GstGraphBackend::PadAdded(GstElement* decoder, GstPad* pad) {
   if (audio) file_.audio_linked = true;
 }
 
-// videoconvertscale converts and stretches in one pass (scaling in the decoder's format
-// first) to the size the renderer offers, which is its window's: the picture fills the
-// window whatever its aspect ratio.
+// The decoded picture goes as it is to the in-path filters and the renderer, which converts
+// and stretches it to its window.
 bool GstGraphBackend::LinkVideo(GstElement* bin, GstPad* pad) {
-  GstElement* convert = gst_element_factory_make("videoconvertscale", nullptr);
-  if (convert == nullptr) return false;
-  // 8-bit pictures need no dithering for an 8-bit screen, and chroma taken as it is costs a
-  // third less than resampled chroma, a difference nobody sees at this size.
-  g_object_set(convert, "add-borders", FALSE, nullptr);
-  gst_util_set_object_arg(G_OBJECT(convert), "dither", "none");
-  gst_util_set_object_arg(G_OBJECT(convert), "chroma-mode", "none");
-  gst_bin_add(GST_BIN(bin), convert);
-  GstPad* convert_out = gst_element_get_static_pad(convert, "src");
-  GstPad* ghost = gst_ghost_pad_new("video", convert_out);
-  gst_object_unref(convert_out);
+  GstPad* ghost = gst_ghost_pad_new("video", pad);
   gst_pad_set_active(ghost, TRUE);
   gst_element_add_pad(bin, ghost);
-  {
-    std::lock_guard lock(mutex_);
-    if (file_.bin != bin) return false;
-    LinkToRenderer(ghost);
-  }
-  gst_element_sync_state_with_parent(convert);
-  GstPad* convert_in = gst_element_get_static_pad(convert, "sink");
-  const bool linked = gst_pad_link(pad, convert_in) == GST_PAD_LINK_OK;
-  gst_object_unref(convert_in);
-  return linked;
+  std::lock_guard lock(mutex_);
+  if (file_.bin != bin) return false;
+  return LinkToRenderer(ghost);
 }
 
 // Called with mutex_ held. Each in-path filter is used where it links and passed over where
 // it does not; the chain always ends at the renderer.
-void GstGraphBackend::LinkToRenderer(GstPad* video_out) {
-  if (renderer_ == nullptr) return;
+bool GstGraphBackend::LinkToRenderer(GstPad* video_out) {
+  if (renderer_ == nullptr) return false;
   GstPad* current = GST_PAD(gst_object_ref(video_out));
   for (GstElement* filter : filters_) {
     GstPad* in = FirstPad(filter, GST_PAD_SINK);
@@ -488,12 +470,14 @@ void GstGraphBackend::LinkToRenderer(GstPad* video_out) {
     if (out != nullptr) gst_object_unref(out);
   }
   GstPad* renderer_in = gst_element_get_static_pad(renderer_, "sink");
-  if (gst_pad_link(current, renderer_in) != GST_PAD_LINK_OK && current != video_out) {
+  bool linked = gst_pad_link(current, renderer_in) == GST_PAD_LINK_OK;
+  if (!linked && current != video_out) {
     for (GstElement* filter : filters_) UnlinkAll(filter);
-    gst_pad_link(video_out, renderer_in);
+    linked = gst_pad_link(video_out, renderer_in) == GST_PAD_LINK_OK;
   }
   gst_object_unref(renderer_in);
   gst_object_unref(current);
+  return linked;
 }
 
 bool GstGraphBackend::LinkAudio(GstElement* bin, GstPad* pad) {

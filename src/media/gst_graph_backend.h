@@ -21,10 +21,10 @@ namespace media {
 
 // The graph on GStreamer: one pipeline for the whole run. The members' elements (the
 // renderer, which is the member flagged as a sink, and any in-path filters) are added once
-// and stay. Each file gets a bin of its own: a uridecodebin whose video goes through
-// videoconvertscale (stretching to the renderer's window) and the filters that link to the
-// renderer, and whose audio goes through a volume element to a silent, clocked audio sink
-// chosen here rather than probed. Between files the pipeline stays PAUSED and the members'
+// and stay. Each file gets a bin of its own: a uridecodebin whose decoded video goes through
+// the filters that link to the renderer (which converts and stretches it to its window), and
+// whose audio goes through a volume element to a silent, clocked audio sink chosen here rather
+// than probed. Between files the pipeline stays PAUSED and the members'
 // pads are flushed, so the renderer keeps the last picture.
 //
 // Every bus message is handled in the bus sync handler on the thread that posted it; nothing
@@ -75,7 +75,7 @@ class GstGraphBackend : public GraphBackend {
   void NoMorePads(GstElement* decoder);
   bool LinkVideo(GstElement* bin, GstPad* pad);
   bool LinkAudio(GstElement* bin, GstPad* pad);
-  void LinkToRenderer(GstPad* video_out);
+  bool LinkToRenderer(GstPad* video_out);
   void PrerollFailed(PlatformError error);
   void Delivered();
   static int OnData(GstPad* pad, void* info, void* self);

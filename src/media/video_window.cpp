@@ -7,6 +7,7 @@
 
 #include "media/filter_graph.h"
 #include "media/native_window.h"
+#include "media/renderer_bin.h"
 
 namespace media {
 namespace {
@@ -53,25 +54,23 @@ void TVideoWindow::SetFilterGraph(TFilterGraph* graph) {
 // The standard renderer. Not checked here: a renderer that cannot be created leaves the
 // video window without one, and obtaining its window control then fails.
 GstElement* TVideoWindow::PrepareFilter() {
-  if (renderer_ == nullptr) {
-    renderer_ = gst_element_factory_make("ximagesink", name_.c_str());
-    if (renderer_ != nullptr) gst_object_ref_sink(renderer_);
-  }
+  if (renderer_ == nullptr) renderer_ = MakeRendererBin(name_);
   return renderer_;
 }
 
 // The window handle is taken here, on the UI thread, and given to the renderer before any
 // streaming thread could ask for one: the renderer never opens a window of its own.
 void TVideoWindow::FilterAdded() {
-  if (renderer_ == nullptr || !GST_IS_VIDEO_OVERLAY(renderer_)) {
+  GstElement* drawing = DrawingElement(renderer_);
+  if (drawing == nullptr || !GST_IS_VIDEO_OVERLAY(drawing)) {
     CheckDSError(E_NOINTERFACE, "The renderer has no window control.");
   }
-  overlay_ = renderer_;
+  overlay_ = drawing;
   window_handle_ = static_cast<unsigned long>(winId());
   // Qt owns the window's events: the renderer neither reads input from it nor watches it for
   // exposure (that would be a thread polling the window system twenty times a second);
   // paintEvent asks it to draw again instead.
-  g_object_set(renderer_, "handle-events", FALSE, "handle-expose", FALSE, "force-aspect-ratio",
+  g_object_set(overlay_, "handle-events", FALSE, "handle-expose", FALSE, "force-aspect-ratio",
                FALSE, nullptr);
   gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(overlay_), window_handle_);
 }
@@ -151,22 +150,22 @@ void TVideoWindow::DockAgain() {
     windowHandle()->setTitle(QString::fromStdString(name_));
   }
   // Input over the picture stays with this window, which handles none.
-  g_object_set(renderer_, "handle-events", FALSE, nullptr);
+  g_object_set(overlay_, "handle-events", FALSE, nullptr);
   docked_ = true;
 }
 
 // Places the renderer over the whole window. The renderer draws into this window, which the
 // layout keeps at the client area's place and size; it learns the size by being exposed and
-// offers it to the scaler. When the size differs from the one the picture was scaled to, the
-// scaler is asked to negotiate again; otherwise that would only cost the file a new set of
-// shared picture buffers. Returns whether the window has an area to draw into.
+// offers it to its converter. Only when the size differs from the one the pictures are
+// stretched to is the converter asked to negotiate again (it then takes a new set of shared
+// picture buffers). Returns whether the window has an area to draw into.
 bool TVideoWindow::PlaceRenderer() {
   if (width() <= 0 || height() <= 0) return false;
   SyncWindowSystem();
   gst_video_overlay_expose(GST_VIDEO_OVERLAY(overlay_));
   if (size() != offered_size_) {
     offered_size_ = size();
-    GstPad* input = gst_element_get_static_pad(renderer_, "sink");
+    GstPad* input = gst_element_get_static_pad(overlay_, "sink");
     gst_pad_push_event(input, gst_event_new_reconfigure());
     gst_object_unref(input);
   }

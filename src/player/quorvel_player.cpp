@@ -1,12 +1,13 @@
-// The program entry. The order of start and end is the order of the scopes below: the crash
-// reporter first (it takes every failure from then on), then the application object, then the
-// report-naming handler; the entry's own steps; and on the way out the application's clean-up
-// destroys the player window while the handler is still registered, then the handler goes,
-// then the framework, and the crash reporter last.
+// The program entry. The heap is set up before any thread starts. The order of start and end
+// is the order of the scopes below: the crash reporter first (it takes every failure from then
+// on), then the application object, then the report-naming handler; the entry's own steps;
+// and on the way out the application's clean-up destroys the player window while the handler
+// is still registered, then the handler goes, then the framework, and the crash reporter last.
 #include <QCoreApplication>
 
 #include "crash/crash_reporter.h"
 #include "framework/application.h"
+#include "framework/heap.h"
 #include "framework/program_icon.h"
 #include "framework/ui_thread.h"
 #include "framework/watchdog.h"
@@ -46,6 +47,7 @@ struct ApplicationCleanUp {
 }  // namespace
 
 int main(int argc, char** argv) {
+  framework::UseOneHeap();
   crash::ReporterScope reporter(ReporterSettings(argc, argv));
   if (reporter.ProgramDamaged()) return 0;
 
