@@ -12,7 +12,7 @@
 //           floor that any player of these files pays.
 //
 //   cycle_bench --set mjpeg|mpeg4-720p [--clip-seconds S] [--changes N | --seconds T]
-//               [--warm-up N] [--floor]
+//               [--warm-up N] [--rss-every N] [--floor]
 #include <gst/gst.h>
 #include <sys/resource.h>
 
@@ -48,6 +48,7 @@ struct Options {
   double seconds = 0;  // when set, run for this long instead of a number of changes
   bool floor = false;
   int warm_up = 20;  // changes before descriptors, threads and memory are first read
+  int rss_every = 0;  // when set, the resident size is printed every so many changes
 };
 
 Options Parse(int argc, char** argv) {
@@ -64,6 +65,7 @@ Options Parse(int argc, char** argv) {
     else if (key == "--changes") o.changes = std::stoi(argv[i + 1]);
     else if (key == "--seconds") o.seconds = std::stod(argv[i + 1]);
     else if (key == "--warm-up") o.warm_up = std::stoi(argv[i + 1]);
+    else if (key == "--rss-every") o.rss_every = std::stoi(argv[i + 1]);
     ++i;
   }
   return o;
@@ -255,6 +257,8 @@ int main(int argc, char** argv) {
   int fds = 0, threads = 0;
   long rss = 0;
   bool warmed = false;
+  int next_rss_at = options.rss_every;
+  std::vector<std::pair<int, long>> rss_trail;
   auto changes = [&] {
     std::lock_guard lock(screen.mutex);
     return screen.changes;
@@ -272,6 +276,10 @@ int main(int argc, char** argv) {
           fds = Count("/proc/self/fd");
           threads = Count("/proc/self/task");
           rss = RssKiB();
+        }
+        if (next_rss_at > 0 && changes() >= next_rss_at) {
+          rss_trail.emplace_back(changes(), RssKiB());
+          next_rss_at += options.rss_every;
         }
         return changes() >= limit;
       },
@@ -292,6 +300,11 @@ int main(int argc, char** argv) {
   if (warmed) {
     std::printf("after %d changes -> end: fds %d -> %d, threads %d -> %d, RSS %ld -> %ld KiB\n",
                 warm_up, fds, fds_end, threads, threads_end, rss, rss_end);
+  }
+  if (!rss_trail.empty()) {
+    std::printf("RSS KiB by change:");
+    for (const auto& [change, kib] : rss_trail) std::printf(" %d:%ld", change, kib);
+    std::printf("\n");
   }
   return 0;
 }
