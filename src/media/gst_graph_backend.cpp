@@ -234,11 +234,12 @@ void GstGraphBackend::Run() {
   if (pipeline_ == nullptr) return;
   Delivered();
   ended_ = false;
-  if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-    throw EDirectShowException(codes::VFW_E_RUNTIME_ERROR, "The graph could not be run.");
-  }
-  running_ = true;
+  const bool ran = gst_element_set_state(pipeline_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+  // Also when the run failed: the player is idle then, and nothing of the earlier files is
+  // kept for it.
   StopRetired();
+  if (!ran) throw EDirectShowException(codes::VFW_E_RUNTIME_ERROR, "The graph could not be run.");
+  running_ = true;
 }
 
 // A file that has stopped delivering without an end or an error (a demuxer that stopped on
