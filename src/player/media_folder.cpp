@@ -27,23 +27,32 @@ bool EndsWithAviAnyCase(const char* name, size_t length) {
   return true;
 }
 
-std::string Lowered(const std::string& name) {
-  std::string key(name);
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return key;
-}
-
-// Case-insensitive name order, ties in byte order. Each name is lowered once, so that the
-// comparisons of the sort are plain byte comparisons, and the sort moves small records.
+// Case-insensitive name order, ties in byte order. Each name is lowered once, and its first
+// 16 lowered bytes are kept as two big-endian numbers (zero-padded), so that most comparisons
+// of the sort are two integer comparisons; only names equal in those bytes compare the rest.
 void SortCaseInsensitively(std::vector<std::string>& names) {
   struct Keyed {
-    std::string key;
-    std::uint32_t index;
+    std::uint64_t head = 0;  // lowered bytes 0-7, the first in the highest byte
+    std::uint64_t next = 0;  // lowered bytes 8-15
+    std::string key;         // the whole lowered name
+    std::uint32_t index = 0;
   };
-  std::vector<Keyed> keyed;
-  keyed.reserve(names.size());
-  for (std::uint32_t i = 0; i < names.size(); ++i) keyed.push_back({Lowered(names[i]), i});
+  std::vector<Keyed> keyed(names.size());
+  for (std::uint32_t i = 0; i < names.size(); ++i) {
+    Keyed& k = keyed[i];
+    k.index = i;
+    k.key = names[i];
+    for (std::size_t at = 0; at < k.key.size(); ++at) {
+      const auto lowered = static_cast<unsigned char>(
+          std::tolower(static_cast<unsigned char>(k.key[at])));
+      k.key[at] = static_cast<char>(lowered);
+      if (at < 8) k.head |= std::uint64_t{lowered} << (8 * (7 - at));
+      else if (at < 16) k.next |= std::uint64_t{lowered} << (8 * (15 - at));
+    }
+  }
   std::sort(keyed.begin(), keyed.end(), [&names](const Keyed& a, const Keyed& b) {
+    if (a.head != b.head) return a.head < b.head;
+    if (a.next != b.next) return a.next < b.next;
     const int by_key = a.key.compare(b.key);
     return by_key != 0 ? by_key < 0 : names[a.index] < names[b.index];
   });
