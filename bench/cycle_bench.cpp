@@ -1,5 +1,6 @@
 // Plays a folder of generated clips through the real player window and graph, on the screen
-// of the X display it is given, and measures at the renderer's drawing element what reaches the screen:
+// of the X display it is given, and measures at the renderer's drawing element what reaches
+// the screen:
 //   gap     the time from the last frame of one clip to the first of the next, less one frame
 //           interval (a seamless change is 0), over every change;
 //   changes how many clip changes happened in the time;

@@ -29,9 +29,11 @@ GValueArray* DecoderChoice::OnAutoplugFactories(GstElement*, GstPad*, GstCaps* c
   return static_cast<DecoderChoice*>(self)->Candidates(caps);
 }
 
-G_GNUC_BEGIN_IGNORE_DEPRECATIONS  // GValueArray is what the signal returns
-    GValueArray*
-    DecoderChoice::Candidates(GstCaps* caps) {
+// GValueArray is deprecated, but it is what the signal returns.
+// clang-format off
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+// clang-format on
+GValueArray* DecoderChoice::Candidates(GstCaps* caps) {
   GList* candidates = nullptr;
   {
     std::lock_guard lock(mutex_);
