@@ -267,11 +267,22 @@ std::uint64_t GstGraphBackend::CurrentFile() const {
   return file_.number;
 }
 
+// A file that prerolls at once leaves the earlier files' chains to be stopped once it runs;
+// for one that takes longer they are stopped while it is waited for, so that they never
+// outlive the start of the next file by more than a moment.
 PlatformError GstGraphBackend::WaitForPreroll() {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kPrerollTimeoutMs);
+  const auto prerolled = [this] {
+    return file_.preroll_done || file_.preroll_error.has_value();
+  };
   std::unique_lock lock(mutex_);
-  const bool settled = preroll_changed_.wait_for(
-      lock, std::chrono::milliseconds(kPrerollTimeoutMs),
-      [this] { return file_.preroll_done || file_.preroll_error.has_value(); });
+  if (!retired_.empty() && !preroll_changed_.wait_for(lock, kRetiredGrace, prerolled)) {
+    lock.unlock();  // stopping a chain can call back into the graph
+    StopRetired();
+    lock.lock();
+  }
+  const bool settled = preroll_changed_.wait_until(lock, deadline, prerolled);
   if (file_.preroll_error) return *file_.preroll_error;
   if (!settled) return {codes::VFW_E_TIMEOUT, StatusText(codes::VFW_E_TIMEOUT)};
   return {codes::S_OK, {}};

@@ -53,6 +53,9 @@ class GstGraphBackend : public GraphBackend {
   // as one whose demuxer fails while the decoder bin is still setting it up (the bin then
   // swallows the demuxer's error). The UI thread is held meanwhile, so it is kept short.
   static constexpr int kPrerollTimeoutMs = 5000;
+  // How long the earlier files' chains may wait for the new file's first picture before they
+  // are stopped anyway.
+  static constexpr std::chrono::milliseconds kRetiredGrace{100};
 
  private:
   // What is known of the file in the graph; guarded by mutex_.

@@ -1,6 +1,8 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <regex>
 #include <thread>
 
@@ -208,7 +210,9 @@ TEST_F(GraphTest, DescriptorsAndThreadsStayFlatOverManyFiles) {
 namespace media_test {
 namespace {
 
-void CountFreed(gpointer freed, GObject*) { ++*static_cast<int*>(freed); }
+void CountFreed(gpointer freed, GObject*) {
+  ++*static_cast<int*>(freed);
+}
 
 // What a file brought into the graph is freed once the file has left it: its chain leaves the
 // graph with the file, and its threads are stopped and it is freed as soon as the next file
@@ -236,6 +240,47 @@ TEST_F(GraphTest, AFilesChainIsFreedOnceTheFileHasLeftTheGraph) {
   }
   graph.SetActive(false);
   EXPECT_EQ(freed, watched);
+}
+
+GstPadProbeReturn HoldPictures(GstPad*, GstPadProbeInfo*, gpointer) {
+  return GST_PAD_PROBE_OK;
+}
+
+void NoteFreed(gpointer moment, GObject*) {
+  *static_cast<std::chrono::steady_clock::time_point*>(moment) = std::chrono::steady_clock::now();
+}
+
+// The finished file's chain is kept only for the moment the next file takes to show its first
+// picture; a next file that takes long (here one whose picture never arrives, which fails by
+// the time-out) does not keep it alive all that time.
+TEST_F(GraphTest, AFinishedFilesChainIsStoppedWhileASlowNextFileIsWaitedFor) {
+  graph.SetActive(true);
+  const std::string clip = Clip("a.avi", {ClipKind::MjpegPcm, "red", 0.2});
+  PlayFile(clip);
+  ASSERT_TRUE(WaitForCompletions(1));
+  static std::chrono::steady_clock::time_point freed;  // outlives the test, see above
+  freed = {};
+  for (GList* child = GST_BIN_CHILDREN(GST_BIN(Pipeline())); child != nullptr;
+       child = child->next) {
+    if (child->data != renderer.Filter())
+      g_object_weak_ref(G_OBJECT(child->data), &NoteFreed, &freed);
+  }
+  graph.ClearGraph();
+  GstPad* input = gst_element_get_static_pad(renderer.Filter(), "sink");
+  const gulong hold = gst_pad_add_probe(
+      input, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER),
+      &HoldPictures, nullptr, nullptr);
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_THROW(graph.RenderFile(clip), media::EDirectShowException);
+  const auto failed = std::chrono::steady_clock::now();
+  gst_pad_remove_probe(input, hold);
+  gst_object_unref(input);
+  ASSERT_NE(freed, std::chrono::steady_clock::time_point{});
+  EXPECT_GE(failed - asked, std::chrono::seconds(4)) << "the file failed by the time-out";
+  EXPECT_LT(freed - asked, std::chrono::seconds(2)) << "the finished file's chain waited along";
+  // The graph plays again afterwards.
+  PlayFile(clip);
+  EXPECT_TRUE(WaitForCompletions(2));
 }
 
 }  // namespace
