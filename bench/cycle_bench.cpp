@@ -18,15 +18,12 @@
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -39,6 +36,7 @@
 #include "player/play_main.h"
 #include "support/clips.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -182,22 +180,6 @@ void RunFloor(const std::vector<std::string>& files, double seconds) {
   }
 }
 
-bool WaitSlowly(const std::function<bool()>& done, int timeout_ms) {
-  QEventLoop loop;
-  QTimer look;
-  bool reached = false;
-  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-    if (done()) {
-      reached = true;
-      loop.quit();
-    }
-  });
-  look.start(200);
-  QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
-  loop.exec();
-  return reached;
-}
-
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -270,7 +252,7 @@ int main(int argc, char** argv) {
                              : static_cast<int>((options.changes + 5) * (options.clip_seconds + 1) * 1000);
   // Looked at five times a second: a faster look would charge the bench's own wake-ups to
   // the player's CPU time.
-  WaitSlowly(
+  testing_support::WaitUntil(
       [&] {
         if (!warmed && changes() >= warm_up) {
           warmed = true;
@@ -284,7 +266,7 @@ int main(int argc, char** argv) {
         }
         return changes() >= limit;
       },
-      timeout_ms);
+      timeout_ms, 200);
   const int fds_end = Count("/proc/self/fd");
   const int threads_end = Count("/proc/self/task");
   const long rss_end = RssKiB();

@@ -1,12 +1,12 @@
 #include "crash/damage_check.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
 
+#include "crash/fd_io.h"
 #include "crash/file_checksum.h"
 #include "crash/unique_fd.h"
 
@@ -34,23 +34,16 @@ std::uint64_t StoredValue() {
   return value;
 }
 
-// The whole file in one buffer sized from the start: the check runs before the window opens,
-// and reading a program of several megabytes through a stream a character at a time cost
-// tens of milliseconds of every start.
+// The whole file, into a buffer sized from the start: the check runs before the window
+// opens, and reading a program of several megabytes through a stream a character at a time
+// cost tens of milliseconds of every start.
 std::optional<std::string> ReadWholeFile(const std::string& path) {
   const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat status {};
   if (!fd.Valid() || ::fstat(fd.Get(), &status) != 0) return std::nullopt;
-  std::string file(static_cast<std::size_t>(status.st_size), '\0');
-  std::size_t done = 0;
-  while (done < file.size()) {
-    const ssize_t got = ::read(fd.Get(), file.data() + done, file.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) break;  // the file got shorter since fstat
-    done += static_cast<std::size_t>(got);
-  }
-  file.resize(done);
+  std::string file;
+  file.reserve(static_cast<std::size_t>(status.st_size));
+  if (!ReadAll(fd.Get(), file)) return std::nullopt;
   return file;
 }
 
