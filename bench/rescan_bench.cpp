@@ -32,6 +32,7 @@ const std::string& Folder(int size) {
   for (int i = 0; i < size; ++i) {
     std::snprintf(name, sizeof name, "/Movie/Clip %06d.avi", (i * 7919) % size);
     close(open((base + name).c_str(), O_CREAT | O_WRONLY, 0644));
+    testing_support::SetModifiedAgo(base + name, std::chrono::hours(1));  // copied in long ago
   }
   return made.emplace(size, base).first->second;
 }

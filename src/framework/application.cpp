@@ -48,10 +48,13 @@ void TApplication::Initialize() {
         if (main_form_ != nullptr) main_form_->close();
         else Terminate();
       },
-      [this] {
-        if (main_form_ != nullptr && main_form_->OutsideRequestMessage != 0) {
-          PostMessage(main_form_, main_form_->OutsideRequestMessage, 0, 0);
+      [this](std::function<void()> done) {
+        const int msg = main_form_ != nullptr ? main_form_->OutsideRequestMessage : 0;
+        if (msg < QEvent::User || msg > QEvent::MaxUser) {
+          done();
+          return;
         }
+        QCoreApplication::postEvent(main_form_, new TMessageEvent({msg, 0, 0}, std::move(done)));
       });
 }
 

@@ -5,6 +5,7 @@
 
 #include "framework/application.h"
 #include "framework/catch_point.h"
+#include "framework/close_request.h"
 #include "framework/messages.h"
 
 namespace framework {
@@ -50,7 +51,9 @@ void TForm::showEvent(QShowEvent* e) {
 // Nothing refuses a close. Closing the main form ends the program.
 void TForm::closeEvent(QCloseEvent* e) {
   e->accept();
-  if (Application != nullptr && Application->MainForm() == this) Application->Terminate();
+  if (Application == nullptr || Application->MainForm() != this) return;
+  MarkCloseRequested();
+  Application->Terminate();
 }
 
 }  // namespace framework

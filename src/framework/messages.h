@@ -3,6 +3,7 @@
 #include <QEvent>
 
 #include <cstdint>
+#include <functional>
 
 #include "framework/form.h"
 
@@ -13,14 +14,23 @@ constexpr int WM_USER = 0x0400;
 
 // A posted private message, carried through Qt's event queue with the message number as its
 // event type.
+// `on_done`, when given, runs once the message is done with: after its handler has returned,
+// or when it is dropped unhandled (its form went first).
 class TMessageEvent : public QEvent {
  public:
-  explicit TMessageEvent(const TMessage& message)
-      : QEvent(static_cast<QEvent::Type>(message.Msg)), message_(message) {}
+  explicit TMessageEvent(const TMessage& message, std::function<void()> on_done = {})
+      : QEvent(static_cast<QEvent::Type>(message.Msg)), message_(message),
+        on_done_(std::move(on_done)) {}
+  ~TMessageEvent() override {
+    if (on_done_) on_done_();
+  }
+  TMessageEvent(const TMessageEvent&) = delete;
+  TMessageEvent& operator=(const TMessageEvent&) = delete;
   const TMessage& Message() const { return message_; }
 
  private:
   TMessage message_;
+  std::function<void()> on_done_;
 };
 
 // Queues `msg` for `form` behind the events already queued; returns whether it was queued.

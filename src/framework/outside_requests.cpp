@@ -5,16 +5,24 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
+
+#include "framework/close_request.h"
 
 namespace framework {
 namespace {
 
 constexpr std::array<int, 4> kRequestSignals = {SIGTERM, SIGINT, SIGHUP, SIGUSR1};
 volatile sig_atomic_t g_write_end = -1;
+std::atomic<bool> g_close_requested{false};
+std::atomic<bool> g_after_show_pending{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 void OnSignal(int signal_number) {
+  if (signal_number == SIGUSR1 && g_after_show_pending.exchange(true)) return;
   const int saved_errno = errno;
+  if (signal_number != SIGUSR1) MarkCloseRequested();
   const unsigned char byte = static_cast<unsigned char>(signal_number);
   if (g_write_end >= 0) (void)!write(g_write_end, &byte, 1);
   errno = saved_errno;
@@ -30,8 +38,11 @@ void SetHandler(void (*handler)(int)) {
 
 }  // namespace
 
-OutsideRequests::OutsideRequests(std::function<void()> on_close,
-                                 std::function<void()> on_after_show)
+bool CloseRequested() { return g_close_requested.load(std::memory_order_relaxed); }
+
+void MarkCloseRequested() { g_close_requested.store(true, std::memory_order_relaxed); }
+
+OutsideRequests::OutsideRequests(std::function<void()> on_close, AfterShow on_after_show)
     : on_close_(std::move(on_close)), on_after_show_(std::move(on_after_show)) {
   if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
   g_write_end = pipe_[1];
@@ -52,7 +63,9 @@ void OutsideRequests::Drain() {
   unsigned char byte = 0;
   while (read(pipe_[0], &byte, 1) == 1) {
     if (byte == SIGUSR1) {
-      if (on_after_show_) on_after_show_();
+      auto done = [] { g_after_show_pending.store(false); };
+      if (on_after_show_) on_after_show_(done);
+      else done();
     } else if (on_close_) {
       on_close_();
     }

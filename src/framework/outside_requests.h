@@ -11,16 +11,22 @@ namespace framework {
 // SIGTERM, SIGINT and SIGHUP are close requests; SIGUSR1 asks for the after-show message.
 // The signal handlers only write the signal's number into a pipe (async-signal-safe); the
 // pipe's reading end is watched by the event loop. One instance per process; UI thread.
+//
+// After-show requests coalesce, as the kernel does for a signal already pending: from the
+// one that is passed on until its handling is done (on_after_show calls the `done` it is
+// given, at once or later), further ones are dropped in the signal handler. A burst of them
+// thus asks for one handling, instead of queueing one per signal and starving the loop.
 class OutsideRequests : public QObject {
  public:
-  OutsideRequests(std::function<void()> on_close, std::function<void()> on_after_show);
+  using AfterShow = std::function<void(std::function<void()> done)>;
+  OutsideRequests(std::function<void()> on_close, AfterShow on_after_show);
   ~OutsideRequests() override;
 
  private:
   void Drain();
 
   std::function<void()> on_close_;
-  std::function<void()> on_after_show_;
+  AfterShow on_after_show_;
   int pipe_[2] = {-1, -1};
   QSocketNotifier* notifier_ = nullptr;
 };

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdint>
+#include <ctime>
 #include <memory>
+#include <unordered_set>
+
+#include "player/folder_changes.h"
 
 namespace player {
 namespace {
@@ -18,13 +21,34 @@ std::string CutAfterLastSlash(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Letter case is folded for ASCII only, whatever the user's locale: under a Turkish locale
+// the C library lowers 'I' to a dotless i (or not at all in a single byte), which would hide
+// "CLIP.AVI" and move names in the order.
+unsigned char AsciiLower(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
 bool EndsWithAviAnyCase(const char* name, size_t length) {
   static constexpr char kExt[] = ".avi";
   if (length < 4) return false;
   for (size_t i = 0; i < 4; ++i) {
-    if (std::tolower(static_cast<unsigned char>(name[length - 4 + i])) != kExt[i]) return false;
+    if (AsciiLower(static_cast<unsigned char>(name[length - 4 + i])) != kExt[i]) return false;
   }
   return true;
+}
+
+// Whether the regular file `name` in the folder `dir_fd` was written to within the last
+// kSettleTime: a clip still being copied in. Its size and modification time change with every
+// write, so a file that has been quiet for that long is taken as complete. A time stamp in the
+// future (a clock set wrongly, a copy that kept its source's time) says nothing about a writer
+// now and does not hold the file back; neither does an entry that cannot be looked at.
+bool StillBeingWritten(int dir_fd, const char* name, const timespec& now) {
+  struct stat info;
+  if (fstatat(dir_fd, name, &info, 0) != 0 || !S_ISREG(info.st_mode)) return false;
+  const std::int64_t age_ns = (std::int64_t{now.tv_sec} - info.st_mtim.tv_sec) * 1'000'000'000 +
+                              (now.tv_nsec - info.st_mtim.tv_nsec);
+  return age_ns >= 0 &&
+         age_ns < std::chrono::duration_cast<std::chrono::nanoseconds>(kSettleTime).count();
 }
 
 // Case-insensitive name order, ties in byte order. Each name is lowered once, and its first
@@ -43,8 +67,7 @@ void SortCaseInsensitively(std::vector<std::string>& names) {
     k.index = i;
     k.key = names[i];
     for (std::size_t at = 0; at < k.key.size(); ++at) {
-      const auto lowered = static_cast<unsigned char>(
-          std::tolower(static_cast<unsigned char>(k.key[at])));
+      const auto lowered = AsciiLower(static_cast<unsigned char>(k.key[at]));
       k.key[at] = static_cast<char>(lowered);
       if (at < 8) k.head |= std::uint64_t{lowered} << (8 * (7 - at));
       else if (at < 16) k.next |= std::uint64_t{lowered} << (8 * (15 - at));
@@ -89,24 +112,54 @@ class PosixMediaFolder : public MediaFolder {
     (void)mkdir(folder.c_str(), 0777);
   }
 
-  std::vector<std::string> ListMovieFiles(const std::string& folder) override;
+  std::vector<std::string> ListMovieFiles(const std::string& folder, bool settled_only) override;
 
+ private:
+  // Whether the entry `name` of the folder open as `dir_fd` must be left out as still being
+  // written. Only entries touched since the last scan, or held back by it, are looked at:
+  // the others were complete then and nothing has written to them since.
+  bool HoldBack(int dir_fd, const char* name, const timespec& now,
+                const std::optional<std::unordered_set<std::string>>& touched);
+
+  FolderChanges changes_;
+  std::unordered_set<std::string> held_back_;  // by the last scan
+  std::unordered_set<std::string> holding_;    // by the scan under way
+
+  // Only a regular file counts: opening a FIFO, a socket or a device that happens to be
+  // named like a clip would block or read something that is not a file at all.
   bool FileExists(const std::string& path) override {
     struct stat info;
-    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
   }
 };
 
-std::vector<std::string> PosixMediaFolder::ListMovieFiles(const std::string& folder) {
+std::vector<std::string> PosixMediaFolder::ListMovieFiles(const std::string& folder,
+                                                          bool settled_only) {
   std::vector<std::string> names;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), &closedir);
   if (!dir) return names;
+  const auto touched = changes_.TakeChanged(folder);
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  holding_.clear();
   while (const dirent* entry = readdir(dir.get())) {
     const size_t length = std::char_traits<char>::length(entry->d_name);
-    if (EndsWithAviAnyCase(entry->d_name, length)) names.emplace_back(entry->d_name, length);
+    if (!EndsWithAviAnyCase(entry->d_name, length)) continue;
+    if (settled_only && HoldBack(dirfd(dir.get()), entry->d_name, now, touched)) continue;
+    names.emplace_back(entry->d_name, length);
   }
+  held_back_.swap(holding_);
   SortCaseInsensitively(names);
   return names;
+}
+
+bool PosixMediaFolder::HoldBack(int dir_fd, const char* name, const timespec& now,
+                                const std::optional<std::unordered_set<std::string>>& touched) {
+  const std::string key(name);
+  if (touched && !touched->contains(key) && !held_back_.contains(key)) return false;
+  if (!StillBeingWritten(dir_fd, name, now)) return false;
+  holding_.insert(key);
+  return true;
 }
 
 }  // namespace

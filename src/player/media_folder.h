@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@ namespace player {
 // '/', one trailing '/' removed, cut after the last '/' again, and "Movie/" appended.
 // "/opt/show/bin/QuorvelPlayer" gives "/opt/show/Movie/". No normalisation is done.
 std::string MoviePathFromExeName(const std::string& exe_name);
+
+// How long a clip must have gone unwritten before a scan takes it as completely copied in.
+inline constexpr std::chrono::seconds kSettleTime{5};
 
 // The real path of the running program file (/proc/self/exe).
 std::string ExeName();
@@ -31,11 +35,15 @@ class MediaFolder {
   // sub-folders, links) whose name ends in ".avi" in any letter case. They come in
   // case-insensitive name order, ties in byte order: what the folder search of the program's
   // original platform handed over, where raw directory order on Linux is arbitrary. Equal
-  // names are therefore next to each other. A missing or unreadable folder gives no names.
-  virtual std::vector<std::string> ListMovieFiles(const std::string& folder) = 0;
+  // names are therefore next to each other. With `settled_only`, a regular file written to
+  // within the last kSettleTime is left out: it is still being copied in, and joins at a later
+  // scan. A missing or unreadable folder gives no names.
+  virtual std::vector<std::string> ListMovieFiles(const std::string& folder,
+                                                  bool settled_only) = 0;
 
-  // Whether `path` names an existing file: it exists, links followed, and is not a folder.
-  // A file that another program has open still counts.
+  // Whether `path` names an existing regular file, links followed: not a folder, and not a
+  // FIFO, socket or device, which are never opened. A file that another program has open
+  // still counts.
   virtual bool FileExists(const std::string& path) = 0;
 };
 

@@ -150,9 +150,15 @@ void TfrmQuorvelPlayer::DropCurrent() {
 // while it is missing. The cursor keeps its number. A name already in the list is skipped:
 // the listing is sorted with ties in byte order, so a name equal to one already added can only
 // be the one added last, and the check stays constant-time however large the folder.
+//
+// A clip still being copied in would come to its turn half written and might fail to render,
+// which stops the show: rescans leave it for the next scan. The first scan, at start, takes
+// the folder as it is, since its list is all the show has to begin with (an empty one leaves
+// the player idle); a clip still being written then plays as far as it has been written.
 void TfrmQuorvelPlayer::ReSearch() {
   if (!folder_->FolderExists(FMoviePath)) folder_->CreateFolderLevel(FMoviePath);
-  std::vector<std::string> names = folder_->ListMovieFiles(FMoviePath);
+  std::vector<std::string> names = folder_->ListMovieFiles(FMoviePath, scanned_before_);
+  scanned_before_ = true;
   FPlayList->Clear();
   FPlayList->Reserve(static_cast<int>(names.size()));
   for (std::string& name : names) {

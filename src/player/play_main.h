@@ -61,6 +61,7 @@ class TfrmQuorvelPlayer : public framework::TForm {
   std::string FMoviePath;
   std::unique_ptr<TPlayList> FPlayList;
   int FPlayIndex = -1;
+  bool scanned_before_ = false;  // a scan has run: later ones leave unsettled clips out
 };
 
 // The one player window of the process, set by the application's CreateForm.

@@ -20,21 +20,50 @@
 
 namespace {
 
-crash::ReporterConfig ReporterSettings(int& argc, char** argv) {
+// What Qt is given in place of the command line, which the program does not read (an
+// argument such as -display or -platform would otherwise change what it does): the program's
+// name, and Qt's X11 platform. The renderer draws into the window as an X window, so the window
+// must be one in a Wayland session too (through XWayland), whatever Qt plugins are installed;
+// an argument outranks QT_QPA_PLATFORM. Qt keeps pointers into it for the whole run.
+struct QtArguments {
+  char name[sizeof "QuorvelPlayer"] = "QuorvelPlayer";
+  char platform_option[sizeof "-platform"] = "-platform";
+  char platform[sizeof "xcb"] = "xcb";
+  char* argv[4] = {name, platform_option, platform, nullptr};
+  int argc = 3;
+};
+
+QtArguments g_qt_arguments;
+
+crash::ReporterConfig ReporterSettings() {
   crash::ReporterConfig config;
   config.file_version = player::kFileVersion;
   config.product_version = player::kProductVersion;
-  config.pump_messages = [] { framework::ProcessPendingEvents(20); };
+  config.pump_messages = [] { return framework::ProcessPendingEvents(20); };
   config.post_to_ui_thread = [](std::function<void()> call) {
     if (QCoreApplication* ui = QCoreApplication::instance()) {
       framework::PostCall(ui, std::move(call));
     }
   };
-  config.show_message = [&argc, argv](const std::string& text) {
-    player::ShowDamageMessage(argc, argv, text);
+  config.show_message = [](const std::string& text) {
+    player::ShowDamageMessage(g_qt_arguments.argc, g_qt_arguments.argv, text);
+  };
+  config.describe_exception = [](const std::exception_ptr& error) {
+    std::vector<crash::ReportField> context;
+    try {
+      std::rethrow_exception(error);
+    } catch (const media::EDirectShowException& e) {
+      if (!e.MediaFile().empty()) context.push_back({"media file", e.MediaFile()});
+    } catch (...) {
+      // Other exceptions carry nothing beyond their class and message.
+    }
+    return context;
   };
   config.report_written = [](const std::string& path) {
     media::diagnostics::ReportWritten(path);
+  };
+  config.report_not_stored = [](const std::string& path) {
+    media::diagnostics::ReportNotStored(path);
   };
   return config;
 }
@@ -46,13 +75,13 @@ struct ApplicationCleanUp {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
   framework::UseOneHeap();
-  crash::ReporterScope reporter(ReporterSettings(argc, argv));
+  crash::ReporterScope reporter(ReporterSettings());
   if (reporter.ProgramDamaged()) return 0;
 
   media::PlatformStart media_start;
-  framework::TApplication application(argc, argv);
+  framework::TApplication application(g_qt_arguments.argc, g_qt_arguments.argv);
   application.SetExceptionSink([&reporter](std::exception_ptr error, std::string_view sender) {
     reporter.Get().HandleException(error, sender);
   });

@@ -136,6 +136,20 @@ TEST_F(ApplicationTest, SignalFromOutsideDeliversTheFormsMessage) {
   EXPECT_EQ(g_journal.back(), "outside");
 }
 
+// A burst of requests from outside asks for one handling, as for a pending signal; once
+// that is done, the next request is handled again.
+TEST_F(ApplicationTest, ABurstOfRequestsFromOutsideIsHandledOnce) {
+  Application->CreateForm(TestForm::instance);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(raise(SIGUSR1), 0);
+  ASSERT_TRUE(WaitUntil([] { return g_journal.size() == 2; }));
+  WaitUntil([] { return false; }, 300);
+  EXPECT_EQ(g_journal, (std::vector<std::string>{"create: reference set", "outside"}));
+
+  ASSERT_EQ(raise(SIGUSR1), 0);
+  ASSERT_TRUE(WaitUntil([] { return g_journal.size() == 3; }));
+  EXPECT_EQ(g_journal.back(), "outside");
+}
+
 TEST_F(ApplicationTest, CloseRequestsEndRunAndCleanUpDestroysTheForm) {
   for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal_number);

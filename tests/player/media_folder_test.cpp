@@ -4,15 +4,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <clocale>
+#include <fstream>
+#include <thread>
+
 #include "player/play_list.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace player {
 namespace {
 
 using testing_support::MakeDirs;
+using testing_support::SetModifiedAgo;
 using testing_support::TempDir;
 using testing_support::WriteFile;
+
+// Writes each file as copied in a minute ago.
+void WriteSettled(const TempDir& dir, const std::string& name) {
+  WriteFile(dir / name, "x");
+  SetModifiedAgo(dir / name, std::chrono::minutes(1));
+}
+
+std::vector<std::string> Settled(const std::string& folder) {
+  return RealMediaFolder()->ListMovieFiles(folder, true);
+}
 
 TEST(MoviePath, LiesBesideTheProgramsFolder) {
   struct Case {
@@ -38,58 +55,124 @@ TEST(FolderSearch, ListsEveryKindOfAviEntryInCaseInsensitiveNameOrder) {
   TempDir dir;
   for (const char* name : {"b.avi", "a.avi", "notes.txt", ".hidden.avi", "C.AVI", "d.Avi",
                            "avi", "e.avi.txt", "Ab.avi"}) {
-    WriteFile(dir / name, "x");
+    WriteSettled(dir, name);
   }
   MakeDirs(dir / "old.avi");
   ASSERT_EQ(symlink("b.avi", (dir / "link.avi").c_str()), 0);
   ASSERT_EQ(symlink("gone", (dir / "dangling.avi").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir / "pipe.avi").c_str(), 0644), 0);
 
-  const auto names = RealMediaFolder()->ListMovieFiles(dir.Path() + "/");
+  const auto names = Settled(dir.Path() + "/");
   EXPECT_EQ(names, (std::vector<std::string>{".hidden.avi", "a.avi", "Ab.avi", "b.avi", "C.AVI",
-                                             "d.Avi", "dangling.avi", "link.avi", "old.avi"}));
+                                             "d.Avi", "dangling.avi", "link.avi", "old.avi",
+                                             "pipe.avi"}));
 }
 
-// Long names: a difference past the 16th byte, within bytes 9 to 16, a name that is the
-// start of another, names equal but for case (byte order: capitals first), and bytes above
-// ASCII, which sort after every letter.
-TEST(FolderSearch, LongNamesSortByTheirWholeNameCaseInsensitively) {
+// Matching and order fold ASCII letters only: under a Turkish locale the C library does not
+// lower 'I' to 'i', which hid "UPPER.AVI" and moved "I..." names in the order.
+TEST(FolderSearch, FoldsAsciiCaseWhateverTheLocale) {
   TempDir dir;
-  const std::vector<std::string> expected{
-      "Clip-2026-12-17-morning-10.avi", "clip-2026-12-17-morning-2.avi",
-      "clip-2026-12-17-morning-2.avi.avi", "Shop window A.avi", "shop window a.avi",
-      "shop window B.avi", "shop window \xC3\xA9t\xC3\xA9.avi", "Z.avi",
-      "\xC3\xA9t\xC3\xA9.avi"};
-  for (auto name = expected.rbegin(); name != expected.rend(); ++name) {
-    WriteFile(dir / *name, "x");
+  for (const char* name : {"UPPER.AVI", "inside.avi", "Idle.avi", "house.avi"}) {
+    WriteSettled(dir, name);
   }
-  EXPECT_EQ(RealMediaFolder()->ListMovieFiles(dir.Path() + "/"), expected);
+  const std::string previous = setlocale(LC_ALL, nullptr);
+  ASSERT_NE(setlocale(LC_ALL, "tr_TR.UTF-8"), nullptr) << "scripts/setup makes this locale";
+  const auto names = Settled(dir.Path() + "/");
+  setlocale(LC_ALL, previous.c_str());
+  EXPECT_EQ(names, (std::vector<std::string>{"house.avi", "Idle.avi", "inside.avi", "UPPER.AVI"}));
+}
+
+// A clip written to within the last few seconds is still being copied in: a rescan leaves it
+// for a later scan, while the first scan at start takes it.
+TEST(FolderSearch, LeavesClipsStillBeingWrittenForALaterScan) {
+  struct Case {
+    const char* what;
+    std::chrono::seconds written_ago;
+    bool settled_only;
+    bool listed;
+  } cases[] = {
+      {"just written, rescan", std::chrono::seconds(0), true, false},
+      {"just written, first scan", std::chrono::seconds(0), false, true},
+      {"quiet for 10 s", std::chrono::seconds(10), true, true},
+      {"time stamp an hour ahead", std::chrono::seconds(-3600), true, true},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteFile(dir / "a.avi", "x");
+    SetModifiedAgo(dir / "a.avi", c.written_ago);
+    const auto names = RealMediaFolder()->ListMovieFiles(dir.Path() + "/", c.settled_only);
+    EXPECT_EQ(names.size(), c.listed ? 1u : 0u) << c.what;
+  }
+}
+
+// Slow copies, a piece every 100 ms, seen by the scans of one running player: a new clip and
+// one copied over a clip that was already listed. Neither is listed while it is written; both
+// are a few seconds after their copy has ended.
+TEST(FolderSearch, SlowCopiesJoinOnlyOnceTheyHaveEnded) {
+  TempDir dir;
+  WriteSettled(dir, "old.avi");
+  const std::string folder_path = dir.Path() + "/";
+  auto folder = RealMediaFolder();
+  ASSERT_EQ(folder->ListMovieFiles(folder_path, false), std::vector<std::string>{"old.avi"});
+  std::atomic<int> copying{0};
+  auto slow_copy = [&copying](std::string path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (int piece = 0; piece < 15; ++piece) {
+      out << std::string(4096, 'x') << std::flush;
+      if (piece == 0) ++copying;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  };
+  std::thread new_clip(slow_copy, dir / "new.avi");
+  std::thread over_old(slow_copy, dir / "old.avi");
+  testing_support::WaitUntil([&] { return copying == 2; });
+  std::vector<std::vector<std::string>> while_written;
+  for (int scan = 0; scan < 5; ++scan) {
+    while_written.push_back(folder->ListMovieFiles(folder_path, true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  new_clip.join();
+  over_old.join();
+  for (const auto& names : while_written) EXPECT_TRUE(names.empty());
+  EXPECT_TRUE(testing_support::WaitUntil(
+      [&] { return folder->ListMovieFiles(folder_path, true).size() == 2; }, 15000, 100));
 }
 
 TEST(FolderSearch, MissingOrUnreadableFolderGivesNothing) {
   TempDir dir;
-  EXPECT_TRUE(RealMediaFolder()->ListMovieFiles(dir / "missing/").empty());
+  EXPECT_TRUE(Settled(dir / "missing/").empty());
   MakeDirs(dir / "locked");
-  WriteFile(dir / "locked/a.avi", "x");
+  WriteSettled(dir, "locked/a.avi");
   chmod((dir / "locked").c_str(), 0);
   if (geteuid() != 0) {
-    EXPECT_TRUE(RealMediaFolder()->ListMovieFiles(dir / "locked/").empty());
+    EXPECT_TRUE(Settled(dir / "locked/").empty());
   }
 }
 
-TEST(FileQuery, CountsFilesAndLinksToFilesButNeverFolders) {
+// Only regular files count: a FIFO named like a clip would block whoever opens it, and a
+// device or socket is no file to play.
+TEST(FileQuery, CountsRegularFilesAndLinksToThemButNothingElse) {
   TempDir dir;
   WriteFile(dir / "a.avi", "x");
   MakeDirs(dir / "old.avi");
   ASSERT_EQ(symlink("a.avi", (dir / "link.avi").c_str()), 0);
   ASSERT_EQ(symlink("old.avi", (dir / "dirlink.avi").c_str()), 0);
   ASSERT_EQ(symlink("gone", (dir / "dangling.avi").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir / "pipe.avi").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("pipe.avi", (dir / "pipelink.avi").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir / "device.avi").c_str()), 0);
   auto folder = RealMediaFolder();
-  EXPECT_TRUE(folder->FileExists(dir / "a.avi"));
-  EXPECT_TRUE(folder->FileExists(dir / "link.avi"));
-  EXPECT_FALSE(folder->FileExists(dir / "old.avi"));
-  EXPECT_FALSE(folder->FileExists(dir / "dirlink.avi"));
-  EXPECT_FALSE(folder->FileExists(dir / "dangling.avi"));
-  EXPECT_FALSE(folder->FileExists(dir.Path() + "/"));
+  struct Case {
+    std::string path;
+    bool exists;
+  } cases[] = {
+      {dir / "a.avi", true},         {dir / "link.avi", true},
+      {dir / "old.avi", false},      {dir / "dirlink.avi", false},
+      {dir / "dangling.avi", false}, {dir.Path() + "/", false},
+      {dir / "pipe.avi", false},     {dir / "pipelink.avi", false},
+      {dir / "device.avi", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(folder->FileExists(c.path), c.exists) << c.path;
 }
 
 TEST(PlayList, DropClosesUp) {

@@ -25,9 +25,9 @@ class FaultyFolder : public MediaFolder {
   explicit FaultyFolder(bool& fail_listing) : fail_listing_(fail_listing) {}
   bool FolderExists(const std::string& f) override { return real_->FolderExists(f); }
   void CreateFolderLevel(const std::string& f) override { real_->CreateFolderLevel(f); }
-  std::vector<std::string> ListMovieFiles(const std::string& f) override {
+  std::vector<std::string> ListMovieFiles(const std::string& f, bool settled_only) override {
     if (fail_listing_) throw std::runtime_error("listing failed");
-    return real_->ListMovieFiles(f);
+    return real_->ListMovieFiles(f, settled_only);
   }
   bool FileExists(const std::string& p) override { return real_->FileExists(p); }
 
@@ -69,7 +69,10 @@ class PlayCycle : public testing::Test {
 
   void AddFiles(std::initializer_list<const char*> names) {
     MakeDirs(Movie());
-    for (const char* name : names) WriteFile(Movie() + name, "clip");
+    for (const char* name : names) {
+      WriteFile(Movie() + name, "clip");
+      testing_support::SetModifiedAgo(Movie() + name, std::chrono::minutes(1));
+    }
   }
   void Delete(const char* name) { std::filesystem::remove_all(Movie() + name); }
   std::string Movie() const { return *root_ / "Movie/"; }

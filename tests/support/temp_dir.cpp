@@ -1,5 +1,8 @@
 #include "support/temp_dir.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +41,13 @@ void MakeDirs(const std::string& path) { std::filesystem::create_directories(pat
 
 void CopyFile(const std::string& from, const std::string& to) {
   std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+}
+
+void SetModifiedAgo(const std::string& path, std::chrono::seconds ago) {
+  timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - ago.count(), 0}};
+  if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
+    throw std::runtime_error("cannot set the time of " + path);
+  }
 }
 
 }  // namespace testing_support

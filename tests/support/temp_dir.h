@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace testing_support {
@@ -26,5 +27,8 @@ void WriteFile(const std::string& path, const std::string& content);
 void MakeDirs(const std::string& path);
 // Copies a file, keeping its mode.
 void CopyFile(const std::string& from, const std::string& to);
+// Sets the modification time of `path` to `ago` before now (negative: in the future), as for a
+// file copied in that long ago.
+void SetModifiedAgo(const std::string& path, std::chrono::seconds ago);
 
 }  // namespace testing_support

@@ -1,0 +1,66 @@
+#include "player/folder_changes.h"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+namespace player {
+namespace {
+
+// Writes, new entries, entries renamed in, and time stamps set by hand (touch, a copy that
+// keeps its source's times).
+constexpr std::uint32_t kChanges = IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_ATTRIB;
+// The folder itself gone or renamed away: the watch no longer says anything of `folder_`.
+constexpr std::uint32_t kLost = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
+
+}  // namespace
+
+FolderChanges::~FolderChanges() { Stop(); }
+
+std::optional<std::unordered_set<std::string>> FolderChanges::TakeChanged(
+    const std::string& folder) {
+  std::unordered_set<std::string> names;
+  if (fd_ >= 0 && folder == folder_ && Drain(names)) return names;
+  Stop();
+  Watch(folder);
+  return std::nullopt;
+}
+
+void FolderChanges::Watch(const std::string& folder) {
+  fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd_ < 0) return;
+  if (inotify_add_watch(fd_, folder.c_str(), kChanges | IN_DELETE_SELF | IN_MOVE_SELF |
+                                                 IN_ONLYDIR) < 0) {
+    Stop();
+    return;
+  }
+  folder_ = folder;
+}
+
+// Reads every queued event; false when one of them says the watch can no longer be trusted.
+bool FolderChanges::Drain(std::unordered_set<std::string>& names) {
+  alignas(inotify_event) char buffer[16 * 1024];
+  bool trusted = true;
+  for (;;) {
+    const ssize_t length = read(fd_, buffer, sizeof buffer);
+    if (length < 0 && errno == EINTR) continue;
+    if (length <= 0) return trusted && (length == 0 || errno == EAGAIN);
+    for (ssize_t at = 0; at < length;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->mask & (kLost | IN_Q_OVERFLOW)) trusted = false;
+      else if (event->len > 0) names.emplace(event->name, strnlen(event->name, event->len));
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+}
+
+void FolderChanges::Stop() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  folder_.clear();
+}
+
+}  // namespace player
