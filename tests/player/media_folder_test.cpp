@@ -138,6 +138,22 @@ TEST(FolderSearch, SlowCopiesJoinOnlyOnceTheyHaveEnded) {
       [&] { return folder->ListMovieFiles(folder_path, true).size() == 2; }, 15000, 100));
 }
 
+// Long names: a difference past the 16th byte, within bytes 9 to 16, a name that is the
+// start of another, names equal but for case (byte order: capitals first), and bytes above
+// ASCII, which sort after every letter.
+TEST(FolderSearch, LongNamesSortByTheirWholeNameCaseInsensitively) {
+  TempDir dir;
+  const std::vector<std::string> expected{
+      "Clip-2026-12-17-morning-10.avi", "clip-2026-12-17-morning-2.avi",
+      "clip-2026-12-17-morning-2.avi.avi", "Shop window A.avi", "shop window a.avi",
+      "shop window B.avi", "shop window \xC3\xA9t\xC3\xA9.avi", "Z.avi",
+      "\xC3\xA9t\xC3\xA9.avi"};
+  for (auto name = expected.rbegin(); name != expected.rend(); ++name) {
+    WriteSettled(dir, *name);
+  }
+  EXPECT_EQ(Settled(dir.Path() + "/"), expected);
+}
+
 TEST(FolderSearch, MissingOrUnreadableFolderGivesNothing) {
   TempDir dir;
   EXPECT_TRUE(Settled(dir / "missing/").empty());
