@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 
 // Playback is cut short after this; rendering itself may take the graph's preroll timeout.
 constexpr int kPlaySeconds = 3;
-// Preroll timeout (20 s), playback, and the start and end of a Qt and GStreamer program.
+// The graph's wait for a first picture (GstGraphBackend::kPrerollTimeoutMs, 30 s), playback,
+// and the start and end of a Qt and GStreamer program.
 constexpr int kChildTimeoutMs = 60000;
 
 // A folder of this process's own for the clip, the child's log and its reports.

@@ -15,9 +15,9 @@ TICK = 0.05
 WARM_UP = 50  # changes of a run before its first resource sample
 IDLE_AFTER = 3.0  # seconds without a change: idle (a clip lasts 0.2 s)
 START_BOUND = 15.0  # seconds a fresh run may take to its first change
-# The player waits up to 10 s for a file's first picture before it gives up with a report,
-# and serves no SIGTERM meanwhile.
-REPORT_BOUND = 15.0  # seconds from a failing take to its report
+# The player waits up to 30 s for a file's first picture before it gives up with a report
+# (a SIGTERM ends the wait at once).
+REPORT_BOUND = 35.0  # seconds from a failing take to its report
 STOP_BOUND = 30.0
 SLOW_STOP = 2.0  # a stop slower than this is noted
 SAME_TAKE = 0.1  # seconds: opens of one name closer than this are one take

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <exception>
+#include "base/e_abort.h"
 
 namespace crash {
 
-// The silent exception: the crash reporter makes no report for it and calls no handler.
-class EAbort : public std::exception {
- public:
-  const char* what() const noexcept override { return "Operation aborted"; }
-};
+// The silent exception: the crash reporter makes no report for it, nor for any exception
+// derived from it, and calls no handler.
+using EAbort = base::EAbort;
 
 }  // namespace crash

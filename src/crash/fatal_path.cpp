@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "crash/exception_info.h"
+#include "crash/fd_io.h"
 #include "crash/local_time.h"
 #include "crash/raw_text.h"
 #include "crash/report_path.h"
@@ -187,22 +188,15 @@ std::string_view FormatMinimalReport(const std::tm& local) {
   return text.Add("\r\n").View();
 }
 
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-void WriteFile(const char* path, int flags, std::string_view text) {
-  const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | flags, 0644);
-  if (fd < 0) return;
+// False when `text` is not all on disk. A FIFO or device at `path` is refused: the handler
+// must never wait on one.
+bool WriteFile(const char* path, int flags, std::string_view text) {
+  const int fd = OpenRegularFile(path, O_WRONLY | O_CREAT | flags);
+  if (fd < 0) return false;
   if (flags & O_APPEND) flock(fd, LOCK_EX | LOCK_NB);  // best effort; closing releases it
-  WriteAll(fd, text);
-  fsync(fd);
+  const bool written = WriteAll(fd, text) && fsync(fd) == 0;
   close(fd);
+  return written;
 }
 
 // Wakes the watcher and waits for its answer; true when the full report was stored.
@@ -227,8 +221,8 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
   MakeFoldersFor(g_report_path);
   const std::string_view minimal = FormatMinimalReport(local);
   WriteFile(g_fatal_path, O_TRUNC, minimal);
-  if (!AskWatcher()) WriteFile(g_report_path, O_APPEND, minimal);
-  unlink(g_fatal_path);
+  // A report file that refuses the minimal report leaves it in the ".fatal" file.
+  if (AskWatcher() || WriteFile(g_report_path, O_APPEND, minimal)) unlink(g_fatal_path);
   _exit(1);
 }
 

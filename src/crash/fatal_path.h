@@ -53,9 +53,9 @@ struct FatalPathConfig {
 // minimal report with raw addresses to "<report file>.fatal", then wakes the fault watcher
 // thread, which makes the full report through `report` (symbols, handlers, folding). If that
 // succeeds in time the ".fatal" file is removed; otherwise the minimal report is appended to
-// the report file itself. The handler's report file name comes from the FatalNameBuilder, or
-// else from the default name; local time is taken from the UTC offset that the watcher
-// refreshes every minute.
+// the report file itself, and the ".fatal" file is removed once that succeeded. The handler's
+// report file name comes from the FatalNameBuilder, or else from the default name; local time is
+// taken from the UTC offset that the watcher refreshes every minute.
 class FatalPath {
  public:
   explicit FatalPath(FatalPathConfig config);

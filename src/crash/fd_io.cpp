@@ -1,10 +1,22 @@
 #include "crash/fd_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace crash {
+
+int OpenRegularFile(const char* path, int flags, mode_t mode) {
+  const int fd = open(path, (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  struct stat file {};
+  const bool regular = fstat(fd, &file) == 0 && S_ISREG(file.st_mode);
+  if (regular && (!(flags & O_TRUNC) || ftruncate(fd, 0) == 0)) return fd;
+  close(fd);
+  return -1;
+}
 
 bool ReadAll(int fd, std::string& content) {
   char buffer[65536];

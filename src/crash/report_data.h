@@ -9,6 +9,14 @@
 
 namespace crash {
 
+// A line of a report about the exception beyond its class and message, such as the file it
+// concerns: "media file", "/opt/show/Movie/b.avi".
+struct ReportField {
+  std::string key;
+  std::string value;
+  bool operator==(const ReportField&) const = default;
+};
+
 // Everything a report says, gathered before it is written as text. Plain data.
 struct ReportData {
   std::tm time{};       // local date and time of the report
@@ -18,6 +26,8 @@ struct ReportData {
   std::string sender;           // who handed the exception in
   std::string exception_class;  // demangled C++ type, or the signal's name
   std::string exception_message;
+  // More about the exception, printed after its message; no part of the crash id.
+  std::vector<ReportField> exception_context;
   std::string thread;                   // the failing thread: "<tid> <name>"
   std::vector<StackFrame> crash_stack;  // the failing thread's stack, innermost first
   std::vector<std::string> threads;     // "<tid> <name>" of every thread of the process

@@ -42,7 +42,7 @@ bool StillAtPath(int fd, const std::string& path) {
 // Opens (creating if missing) and locks the file at `path`, or gives an invalid fd.
 UniqueFd OpenExclusive(const std::string& path, std::chrono::milliseconds lock_wait) {
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
+    UniqueFd fd(OpenRegularFile(path.c_str(), O_RDWR | O_CREAT));
     if (!fd.Valid() || !LockWithin(fd.Get(), lock_wait)) return {};
     if (StillAtPath(fd.Get(), path)) return fd;
   }
@@ -57,7 +57,7 @@ void SyncFolderOf(const std::string& path) {
 // Writes `content` beside `path` and renames it over `path`.
 bool ReplaceFile(const std::string& path, std::string_view content) {
   const std::string partial = path + ".partial";
-  UniqueFd out(open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+  UniqueFd out(OpenRegularFile(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC));
   if (!out.Valid()) return false;
   const bool written = WriteAll(out.Get(), content) && fsync(out.Get()) == 0;
   out.Reset();

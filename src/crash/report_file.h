@@ -17,11 +17,13 @@ namespace crash {
 // point leaves either the old or the new content (and perhaps a stale "<path>.partial", which
 // the next writer overwrites). So the folder must be writable too, not only the file. Writers in
 // this and other processes are serialised by an exclusive flock on the report file; one that cannot
-// get it within `lock_wait` gives up. A symbolic link at `path` is not followed.
+// get it within `lock_wait` gives up. Only regular files are used: a symbolic link at `path` is not
+// followed, and a FIFO, socket or device there (or at "<path>.partial") is refused at once,
+// never read from or waited on.
 //
 // Returns false, and changes nothing, when the report cannot be stored: a folder cannot be
-// made, the file cannot be opened for reading and writing, another writer holds it, or the
-// disk refuses the new content. Any thread; blocks for the file's I/O.
+// made, the file cannot be opened for reading and writing or is no regular file, another writer
+// holds it, or the disk refuses the new content. Any thread; blocks for the file's I/O.
 bool StoreReport(const std::string& path, ReportData& report, const CrashReporterSettings& settings,
                  std::chrono::milliseconds lock_wait = std::chrono::milliseconds(1000));
 

@@ -27,7 +27,9 @@ std::size_t ResolveReportPath(std::string_view folder, std::string_view name, ch
 std::string ResolveReportPath(std::string_view folder, std::string_view name);
 
 // Creates the missing folders above the file at `path` (NUL-terminated), the outermost first.
-// False when one cannot be created. Async-signal-safe; `path` is restored before returning.
+// Each is made 0755 less the umask (a setgid parent passes its setgid bit on), plus the group's
+// write bit where the folder it is made in has that bit. False when one cannot be created.
+// Async-signal-safe; `path` is restored before returning.
 bool MakeFoldersFor(char* path);
 
 }  // namespace crash

@@ -42,8 +42,9 @@ std::size_t Utf8SequenceLength(std::string_view text) {
 }
 
 void AddField(std::string& out, std::string_view key, std::string_view value) {
-  out += key;
-  out.append(kKeyWidth > key.size() ? kKeyWidth - key.size() : 0, ' ');
+  const std::string name = SanitizeLine(key);
+  out += name;
+  out.append(kKeyWidth > name.size() ? kKeyWidth - name.size() : 0, ' ');
   out += ": ";
   out += SanitizeLine(value);
   out += kLineEnd;
@@ -130,6 +131,7 @@ std::string RenderReport(const ReportData& data) {
   AddField(out, "sender", data.sender);
   AddField(out, "exception class", data.exception_class);
   AddField(out, "exception message", data.exception_message);
+  for (const ReportField& field : data.exception_context) AddField(out, field.key, field.value);
   AddField(out, "module", Module(data));
   AddField(out, "thread", data.thread);
   AddField(out, kCountField, std::to_string(data.count));

@@ -19,6 +19,7 @@ namespace crash {
 //   sender            : Application
 //   exception class   : EDirectShowException
 //   exception message : Cannot play back the file ($80040265).
+//   media file        : /opt/show/Movie/b.avi   <- the exception's context, one line each
 //   module            : QuorvelPlayer      <- module of the innermost frame
 //   thread            : 4711 QuorvelPlayer
 //   count             : 2                  <- how often this crash occurred in this file
@@ -28,7 +29,7 @@ namespace crash {
 //     0x000055d0c2a41f3c QuorvelPlayer+0x1af3c TfrmQuorvelPlayer::DoPlay()+0x4c
 //   threads:  / modules: / processes: / hardware:   one section each, two-space indented
 //
-// Values are single lines: control characters are written as \xNN and invalid UTF-8 as
+// Keys and values are single lines: control characters are written as \xNN and invalid UTF-8 as
 // U+FFFD, so no value can start a line that looks like a header or a field.
 inline constexpr std::string_view kReportHeader = "=== crash report ===";
 inline constexpr std::string_view kCountField = "count";

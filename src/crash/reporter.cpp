@@ -1,6 +1,7 @@
 #include "crash/reporter.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 
@@ -107,6 +108,18 @@ void Reporter::Stop() {
   running_ = false;
 }
 
+bool Reporter::Stop(std::chrono::milliseconds bound) {
+  {
+    std::unique_lock lock(mutex_);
+    if (!running_) return true;
+    stopping_ = true;
+    changed_.notify_all();
+    if (!changed_.wait_for(lock, bound, [&] { return thread_ended_; })) return false;
+  }
+  Stop();
+  return true;
+}
+
 void Reporter::HandleException(std::exception_ptr error, std::string_view sender) noexcept {
   try {
     if (!error || !config_.settings->Enabled || IsSilent(error)) return;
@@ -138,6 +151,7 @@ std::shared_ptr<Reporter::Job> Reporter::MakeJob(std::exception_ptr error,
   job->data.sender = std::string(sender);
   job->data.exception_class = ExceptionClassOf(error);
   job->data.exception_message = ExceptionMessageOf(error);
+  job->data.exception_context = DescribeException(error);
   job->data.thread = CurrentThread();
   job->stack = ThrowStackOf(error);
   // An exception not thrown on this thread (or thrown long ago): the stack of the intake.
@@ -145,35 +159,69 @@ std::shared_ptr<Reporter::Job> Reporter::MakeJob(std::exception_ptr error,
   return job;
 }
 
+std::vector<ReportField> Reporter::DescribeException(
+    const std::exception_ptr& error) const noexcept {
+  try {
+    if (config_.describe_exception) return config_.describe_exception(error);
+  } catch (...) {
+    // The report goes on without the lines.
+  }
+  return {};
+}
+
+// A thread other than the UI thread just blocks until its report is done. The UI thread keeps
+// its messages flowing meanwhile, until its loop ends; then it waits on, without pumping, until
+// the report is done or the common deadline has passed. Waking is by the condition variable
+// only: no turn spins or allocates.
 void Reporter::WaitFor(const Job& job) {
-  const bool pump = std::this_thread::get_id() == ui_thread_ && config_.pump_messages &&
-                    config_.settings->HandleMessagesInMainThread;
   std::unique_lock lock(mutex_);
-  while (!job.done) {
-    if (!pump) {
-      changed_.wait(lock);
-      continue;
-    }
+  const auto done = [&] { return job.done; };
+  if (!PumpsWhileWaiting()) {
+    changed_.wait(lock, done);
+    return;
+  }
+  PumpUntilDoneOrLoopEnds(job, lock);
+  if (ui_wait_deadline_) changed_.wait_until(lock, *ui_wait_deadline_, done);
+}
+
+bool Reporter::PumpsWhileWaiting() const {
+  return std::this_thread::get_id() == ui_thread_ && config_.pump_messages &&
+         config_.settings->HandleMessagesInMainThread;
+}
+
+// UI thread; `lock` holds mutex_ except while pumping.
+void Reporter::PumpUntilDoneOrLoopEnds(const Job& job, std::unique_lock<std::mutex>& lock) {
+  while (!job.done && !ui_wait_deadline_) {
     lock.unlock();
+    bool loop_runs = true;
     try {
-      config_.pump_messages();
+      loop_runs = config_.pump_messages();
     } catch (...) {
       // A message handler's failure belongs to the framework's catch points, not here.
     }
     lock.lock();
+    if (!loop_runs && !ui_wait_deadline_) {
+      ui_wait_deadline_ = std::chrono::steady_clock::now() + config_.ui_answer_timeout;
+    }
   }
 }
 
+// The next job in arrival order, or null once stopping with none left: the thread then ends.
+std::shared_ptr<Reporter::Job> Reporter::NextJob() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+  if (queue_.empty()) {
+    thread_ended_ = true;
+    changed_.notify_all();
+    return nullptr;
+  }
+  std::shared_ptr<Job> job = queue_.front();
+  queue_.pop_front();
+  return job;
+}
+
 void Reporter::Run() {
-  for (;;) {
-    std::shared_ptr<Job> job;
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;
-      job = queue_.front();
-      queue_.pop_front();
-    }
+  while (const std::shared_ptr<Job> job = NextJob()) {
     try {
       Process(*job);
     } catch (...) {
@@ -269,8 +317,20 @@ bool Reporter::Store(IMEException& report) {
   const std::string path = ResolveReportPath(FolderOf(config_.program_file), name);
   ReportData data = report.Data();
   const bool stored = StoreReport(path, data, settings, config_.file_lock_wait);
-  if (stored && config_.report_written) config_.report_written(path);
+  const auto& tell = stored ? config_.report_written : config_.report_not_stored;
+  if (tell) tell(path);
   return stored;
+}
+
+void Reporter::HandleFatal(std::exception_ptr error, std::string_view sender) noexcept {
+  try {
+    if (!error || !config_.settings->Enabled || IsSilent(error)) return;
+    const std::shared_ptr<Job> job = MakeJob(error, sender);
+    job->fatal = true;
+    Process(*job);
+  } catch (...) {
+    // The program ends anyway; there is nowhere left to pass a failure on to.
+  }
 }
 
 bool Reporter::ReportFatal(const FatalEvent& event) {
@@ -291,7 +351,13 @@ ReporterScope::ReporterScope(ReporterConfig config)
 
 ReporterScope::~ReporterScope() {
   g_installed.store(nullptr);
-  reporter_.Stop();
+  if (reporter_.Stop(reporter_.config_.ui_answer_timeout)) return;
+  // The reporter thread is still storing, on a device that does not answer. This is the end of
+  // main: everything else of the program has gone, and waiting would hold the process for as
+  // long as the device hangs. The reporter cannot be freed under its thread (the thread uses
+  // it, and destroying a running std::thread terminates the process with a fatal report), so
+  // the process ends here as a finished main ends it, with exit code 0, and frees nothing.
+  _exit(0);
 }
 
 }  // namespace crash

@@ -11,10 +11,12 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "crash/exception_handlers.h"
 #include "crash/fatal_path.h"
 #include "crash/local_time.h"
+#include "crash/report_data.h"
 #include "crash/stored_settings.h"
 
 namespace crash {
@@ -29,16 +31,28 @@ struct ReporterConfig {
   LocalClock clock;
   // UI thread only: handles the UI thread's pending messages once, waiting at most a short
   // while (tens of milliseconds) when there are none. Called repeatedly while the UI thread
-  // waits for its report. Empty: the UI thread just blocks.
-  std::function<void()> pump_messages;
+  // waits for its report. Returns false when the UI thread's loop is ending (the program was
+  // asked to close): it is not called again, and the UI thread waits at most
+  // ui_answer_timeout more for its report. Empty: the UI thread just blocks.
+  std::function<bool()> pump_messages;
   // Any thread: queues a call to run on the UI thread; the call may also never run. Used for
   // handlers that want the UI thread. Empty: the UI thread never answers.
   std::function<void(std::function<void()>)> post_to_ui_thread;
   // UI thread, at start only: shows the damage message to the user.
   std::function<void(const std::string&)> show_message;
+  // The thread that hands the exception in: lines about `error` beyond its class and message
+  // (such as the file it concerns), printed right after the message; none when empty. A hook
+  // that fails costs these lines, not the report.
+  std::function<std::vector<ReportField>(const std::exception_ptr& error)> describe_exception;
   // A thread of the reporter's (never a signal handler): a report was stored at this path.
   std::function<void(const std::string&)> report_written;
-  // How long a handler that wants the UI thread waits for it to start the call.
+  // A thread of the reporter's (never a signal handler): a report meant for this path could
+  // not be stored there (the folder cannot be made or written, the file is no regular file,
+  // the disk refuses it) and is lost.
+  std::function<void(const std::string&)> report_not_stored;
+  // How long the reporter waits for the UI thread: for it to start a call that a handler
+  // wants there; for the report it waits for, once its loop is ending; and, at the end of the
+  // program (ReporterScope), for the reporter thread to finish.
   std::chrono::milliseconds ui_answer_timeout{1500};
   // How long a thread that got a fatal signal waits for the full report before it writes a
   // minimal one itself (FatalPath).
@@ -75,11 +89,23 @@ class Reporter {
   // the thread that called Start. Reports handed in afterwards are made on the caller's thread.
   void Stop();
 
+  // Stop, waiting at most `bound` for the reporter thread. False when the thread is still busy
+  // then (storing on a device that does not answer): it goes on with the reports handed in, the
+  // fatal path stays, and a later Stop() waits for it.
+  bool Stop(std::chrono::milliseconds bound);
+
   // The application's exception sink: reports `error` (sent by `sender`) and returns when it
   // is stored, or at once for EAbort. On the UI thread it keeps pumping messages while it
   // waits, so this can be re-entered from a message handler: the nested report queues behind.
+  // Once the UI thread's loop is ending, the UI thread waits at most ui_answer_timeout more
+  // (for all its reports together); a report not done by then is still stored later.
   // Any thread; never throws.
   void HandleException(std::exception_ptr error, std::string_view sender) noexcept;
+
+  // Reports `error`, after which the program cannot go on and ends as soon as this returns
+  // (its display is gone, say): made and stored on the calling thread, without the UI
+  // thread's help, whose loop may have ended. Returns when stored. Any thread; never throws.
+  void HandleFatal(std::exception_ptr error, std::string_view sender) noexcept;
 
   // The reporter that ReporterScope installed, or null. Any thread.
   static Reporter* Installed();
@@ -89,8 +115,11 @@ class Reporter {
   friend class ReporterScope;
 
   std::shared_ptr<Job> MakeJob(std::exception_ptr error, std::string_view sender) const;
-  void Enqueue(const std::shared_ptr<Job>& job);
+  std::vector<ReportField> DescribeException(const std::exception_ptr& error) const noexcept;
   void WaitFor(const Job& job);
+  bool PumpsWhileWaiting() const;
+  void PumpUntilDoneOrLoopEnds(const Job& job, std::unique_lock<std::mutex>& lock);
+  std::shared_ptr<Job> NextJob();
   void Run();
   bool Process(Job& job);
   void RunPhase(TExceptPhase phase, Job& job, IMEException& report, bool& handled);
@@ -107,13 +136,18 @@ class Reporter {
   std::deque<std::shared_ptr<Job>> queue_;
   bool running_ = false;
   bool stopping_ = false;
+  bool thread_ended_ = false;  // the reporter thread found no job left while stopping
+  // UI thread only: set once its loop is ending; every later wait of the UI thread for a
+  // report ends by then, nested ones included, so a close request is honoured within one bound.
+  std::optional<std::chrono::steady_clock::time_point> ui_wait_deadline_;
   std::thread thread_;
   std::optional<FatalPath> fatal_path_;
 };
 
 // The reporter of the process, from its construction (first thing in main) to its
 // destruction (last thing in main). Construction starts it; if the program file is damaged,
-// ProgramDamaged() is true and main must end at once with exit code 0.
+// ProgramDamaged() is true and main must end at once with exit code 0. Destruction stops it
+// within ui_answer_timeout; a reporter thread still busy then ends the process with exit code 0.
 class ReporterScope {
  public:
   explicit ReporterScope(ReporterConfig config);

@@ -12,11 +12,19 @@ void PostCall(QObject* context, std::function<void()> call) {
 }
 
 // A nested loop for a short while: events are handled as they arrive and the thread sleeps
-// when there are none (processEvents with a time limit would spin).
-void ProcessPendingEvents(int max_wait_ms) {
+// when there are none (processEvents with a time limit would spin). Only the application's
+// exit ends the loop before its timer does: it ends every loop of the thread, and from then on
+// exec returns at once. The timer lives on the stack, so no call leaves an object behind for
+// a loop that may never run again to delete.
+bool ProcessPendingEvents(int max_wait_ms) {
+  if (QCoreApplication::instance() == nullptr) return false;
   QEventLoop loop;
-  QTimer::singleShot(max_wait_ms, &loop, &QEventLoop::quit);
+  QTimer wait;
+  wait.setSingleShot(true);
+  QObject::connect(&wait, &QTimer::timeout, &loop, &QEventLoop::quit);
+  wait.start(max_wait_ms);
   loop.exec();
+  return !wait.isActive();
 }
 
 }  // namespace framework

@@ -11,21 +11,23 @@
 namespace framework {
 namespace {
 
-// Half of the watchdog interval systemd set for this process, or zero when it set none (or
-// set it for another process of the service).
-std::chrono::milliseconds HalfWatchdogInterval() {
+// A quarter of the watchdog interval systemd set for this process, or zero when it set none
+// (or set it for another process of the service). The loop may be held for a bounded while
+// (a slow file's first picture is waited for up to half the service's interval): a keep-alive
+// due during that wait goes out late, and must still arrive within the interval.
+std::chrono::milliseconds FeedIntervalFor() {
   std::uint64_t usec = 0;
   if (sd_watchdog_enabled(0, &usec) <= 0 || usec == 0) return std::chrono::milliseconds(0);
-  const auto half =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::microseconds(usec / 2));
-  return std::max(half, std::chrono::milliseconds(1));
+  const auto quarter =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::microseconds(usec / 4));
+  return std::max(quarter, std::chrono::milliseconds(1));
 }
 
 }  // namespace
 
 Watchdog::Watchdog() : under_systemd_(std::getenv("NOTIFY_SOCKET") != nullptr) {
   if (!under_systemd_) return;
-  feed_interval_ = HalfWatchdogInterval();
+  feed_interval_ = FeedIntervalFor();
   // Queued behind whatever the application posted before its loop: READY=1 means the loop
   // has started dispatching.
   QTimer::singleShot(0, &timer_, [this] { Ready(); });

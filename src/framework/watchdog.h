@@ -8,7 +8,7 @@ namespace framework {
 
 // Keeps systemd informed that the UI thread's event loop is alive. When the service manager
 // started the process with a notification socket it is told READY=1 once the event loop
-// runs, WATCHDOG=1 at half the interval it asked for (WatchdogSec=) for as long as the loop
+// runs, WATCHDOG=1 at a quarter of the interval it asked for (WatchdogSec=) for as long as the loop
 // turns, and STOPPING=1 when the application is about to quit. A loop that hangs stops the
 // keep-alives, so systemd ends the process and restarts the show. Outside systemd nothing
 // is sent. Create after the application object and before its event loop runs; UI thread only.

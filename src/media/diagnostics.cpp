@@ -78,4 +78,10 @@ void ReportWritten(std::string_view path) {
   }
 }
 
+void ReportNotStored(std::string_view path) {
+  if (GstDebugCategory* category = Category()) {
+    GST_CAT_WARNING(category, "report not stored, it is lost: %.*s", Length(path), path.data());
+  }
+}
+
 }  // namespace media::diagnostics

@@ -27,5 +27,7 @@ void GraphEvent(const TGraphEvent& event);
 void Rescan(std::string_view folder, std::size_t files);
 // A crash report was stored at `path`.
 void ReportWritten(std::string_view path);
+// A crash report meant for `path` could not be stored there and is lost (level WARNING).
+void ReportNotStored(std::string_view path);
 
 }  // namespace media::diagnostics

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace media {
 
@@ -30,14 +31,18 @@ constexpr HRESULT VFW_E_RUNTIME_ERROR = static_cast<HRESULT>(0x8004020B);
 }  // namespace codes
 
 // The exception for a failing status of the graph or one of its components. Its message is
-// the status's text followed by " ($<code in upper-case hexadecimal>).".
+// the status's text followed by " ($<code in upper-case hexadecimal>).". The graph names the
+// media file it was working on, apart from the message: empty when there was none.
 class EDirectShowException : public std::runtime_error {
  public:
   EDirectShowException(HRESULT code, const std::string& text);
   HRESULT ErrorCode() const { return code_; }
+  const std::string& MediaFile() const { return media_file_; }
+  void SetMediaFile(std::string path) { media_file_ = std::move(path); }
 
  private:
   HRESULT code_;
+  std::string media_file_;
 };
 
 // Formats the exception's message: "<text> ($80040218)."

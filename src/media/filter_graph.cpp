@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QTimer>
 
@@ -9,6 +10,21 @@
 #include "framework/ui_thread.h"
 
 namespace media {
+namespace {
+
+// Runs `step`; an EDirectShowException that leaves it names `file`, the file the graph was
+// working on, so that a report of it says which clip failed.
+template <class Step>
+void NamingFile(const std::string& file, Step&& step) {
+  try {
+    std::forward<Step>(step)();
+  } catch (EDirectShowException& e) {
+    e.SetMediaFile(file);
+    throw;
+  }
+}
+
+}  // namespace
 
 TFilterGraph::TFilterGraph(std::string name, std::unique_ptr<GraphBackend> backend)
     : name_(std::move(name)), backend_(std::move(backend)),
@@ -85,13 +101,16 @@ void TFilterGraph::Deactivate() {
 void TFilterGraph::ClearGraph() {
   if (!active_) return;
   TellListeners(TControlEvent::ceStop, 0);
-  backend_->Clear();
+  NamingFile(file_in_graph_, [this] { backend_->Clear(); });
+  file_in_graph_.clear();
 }
 
 HRESULT TFilterGraph::RenderFile(const std::string& path) {
   if (!active_) return codes::S_OK;
   TellListeners(TControlEvent::ceFileRendering, 0);
-  backend_->Render(path);
+  file_in_graph_.clear();
+  NamingFile(path, [&] { backend_->Render(path); });
+  file_in_graph_ = path;
   backend_->SetAudioVolume(PlatformVolume());
   TellListeners(TControlEvent::ceFileRendered, 0);
   return codes::S_OK;
@@ -111,7 +130,7 @@ int TFilterGraph::PlatformVolume() const {
 bool TFilterGraph::Play() {
   if (!active_) return false;
   TellListeners(TControlEvent::cePlay, 0);
-  backend_->Run();
+  NamingFile(file_in_graph_, [this] { backend_->Run(); });
   pacer_.Started(TakePacer::Clock::now());
   end_held_ = false;
   return true;

@@ -49,6 +49,8 @@ class TFilterGraph {
   bool Active() const { return active_; }
   void SetActive(bool active);
 
+  // ClearGraph, RenderFile and Play raise EDirectShowException naming the media file they were
+  // working on: the file in the graph, or the one being rendered.
   void ClearGraph();
   HRESULT RenderFile(const std::string& path);
   int Volume() const { return volume_; }
@@ -73,6 +75,8 @@ class TFilterGraph {
   std::vector<TGraphMember*> members_;
   std::vector<TGraphListener*> listeners_;
   bool active_ = false;
+  // The file rendered into the graph and not cleared since; empty when there is none.
+  std::string file_in_graph_;
   int volume_ = 10000;
   TakePacer pacer_;
   bool end_held_ = false;  // the end of the take now playing has been held back once

@@ -30,7 +30,9 @@ class GraphBackend {
 
   // Stops the graph, unlinks every filter and removes every filter that is not a member's.
   virtual void Clear() = 0;
-  // Builds the chain that plays `path` and prerolls it; the graph is then ready to run.
+  // Builds the chain that plays `path` and prerolls it; the graph is then ready to run. Raises
+  // EDirectShowException when the file cannot be rendered, and the silent EClosingAbort when
+  // the program is asked to close while the file is being rendered.
   virtual void Render(const std::string& path) = 0;
   // Sets the audio volume in hundredths of a decibel, -10000 (silence) to 0 (full); returns
   // false when the graph has no audio control. Also applies to files rendered later.

@@ -2,9 +2,14 @@
 
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <utility>
 
+#include "media/chain_tie.h"
+#include "media/closing_abort.h"
 #include "media/diagnostics.h"
 
 namespace media {
@@ -81,16 +86,61 @@ void SetVolume(GstElement* volume, int platform_volume) {
   g_object_set(volume, "volume", level, "mute", level == 0.0, nullptr);
 }
 
-std::int64_t SteadyNowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+// Stops a file's chain and joins its streaming threads. Taken to NULL twice: elements that a
+// streaming thread added while the chain went down are stopped by the second.
+void StopChain(GstElement* bin) {
+  gst_element_set_state(bin, GST_STATE_NULL);
+  gst_element_set_state(bin, GST_STATE_NULL);
+}
+
+// Stops a file's chain on a thread of GStreamer's own and releases the caller's reference;
+// that thread holds one of its own meanwhile.
+void StopAside(GstElement* bin) {
+  gst_element_call_async(
+      bin, [](GstElement* chain, gpointer) { StopChain(chain); }, nullptr, nullptr);
+  gst_object_unref(bin);
+}
+
+// A copy of `shared` handed to GLib as a callback's user data, and its release.
+template <class T>
+gpointer Share(const std::shared_ptr<T>& shared) {
+  return new std::shared_ptr<T>(shared);
+}
+
+template <class T>
+T& Shared(gpointer data) {
+  return **static_cast<std::shared_ptr<T>*>(data);
+}
+
+template <class T>
+void Unshare(gpointer data) {
+  delete static_cast<std::shared_ptr<T>*>(data);
+}
+
+template <class T>
+void UnshareClosure(gpointer data, GClosure*) {
+  Unshare<T>(data);
+}
+
+// Connects `handler` to `signal` of `decoder` with the chain's tie as its data.
+void ConnectTied(GstElement* decoder, const char* signal, GCallback handler,
+                 const std::shared_ptr<ChainTie>& tie) {
+  g_signal_connect_data(decoder, signal, handler, Share(tie), &UnshareClosure<ChainTie>,
+                        static_cast<GConnectFlags>(0));
+}
+
+GstClockTime Later(GstClockTime a, GstClockTime b) {
+  if (!GST_CLOCK_TIME_IS_VALID(a)) return b;
+  if (!GST_CLOCK_TIME_IS_VALID(b)) return a;
+  return std::max(a, b);
 }
 
 }  // namespace
 
-GstGraphBackend::GstGraphBackend(std::chrono::milliseconds stall_limit)
-    : stall_limit_(stall_limit) {
+GstGraphBackend::GstGraphBackend(std::chrono::milliseconds stall_limit,
+                                 std::function<bool()> closing,
+                                 std::chrono::milliseconds preroll_timeout)
+    : stall_limit_(stall_limit), closing_(std::move(closing)), preroll_timeout_(preroll_timeout) {
   gst_init(nullptr, nullptr);
 }
 
@@ -113,9 +163,7 @@ bool GstGraphBackend::AddFilter(GstElement* filter, const std::string& name) {
   if (renderer_ == nullptr && GST_OBJECT_FLAG_IS_SET(filter, GST_ELEMENT_FLAG_SINK)) {
     renderer_ = filter;
     if (GstPad* input = FirstPad(filter, GST_PAD_SINK)) {
-      renderer_probe_ = gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_BUFFER,
-                                          reinterpret_cast<GstPadProbeCallback>(&OnData), this,
-                                          nullptr);
+      renderer_probe_ = DeliveryMark::Watch(input, picture_mark_);
       gst_object_unref(input);
     }
   } else {
@@ -171,6 +219,23 @@ void GstGraphBackend::Clear() {
 
 void GstGraphBackend::Render(const std::string& path) {
   if (pipeline_ == nullptr) return;
+  StartChain(MakeDecoder(path));
+  PlatformError failure;
+  const Preroll outcome = WaitForPreroll(failure);
+  if (outcome != Preroll::kDone) {
+    DropFile();
+    // A failed preroll can leave the pipeline's own state change pending or failed, and a
+    // later one would then never reach the next file's chain: it starts again from READY.
+    gst_element_set_state(pipeline_, GST_STATE_READY);
+    if (outcome == Preroll::kClosing) throw EClosingAbort();
+    throw EDirectShowException(failure.Code, failure.Text);
+  }
+  std::lock_guard lock(mutex_);
+  file_.prerolled = true;
+}
+
+// A uridecodebin for the file, choosing its demuxers and decoders from the graph's list.
+GstElement* GstGraphBackend::MakeDecoder(const std::string& path) {
   GError* error = nullptr;
   gchar* uri = gst_filename_to_uri(path.c_str(), &error);
   if (uri == nullptr) {
@@ -186,37 +251,47 @@ void GstGraphBackend::Render(const std::string& path) {
   }
   g_object_set(decoder, "uri", uri, nullptr);
   g_free(uri);
-  g_signal_connect(decoder, "pad-added", G_CALLBACK(&OnPadAdded), this);
-  g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&OnNoMorePads), this);
-  decoder_choice_.Serve(decoder);
+  // The decoder keeps the list it asks alive: it may ask after the graph has gone.
+  decoder_choice_->Serve(decoder);
+  g_object_set_data_full(G_OBJECT(decoder), "quorvel-decoder-choice", Share(decoder_choice_),
+                         &Unshare<DecoderChoice>);
+  return decoder;
+}
 
+// Puts the file's chain into the graph as the file in it, and opens the file off this thread.
+// The members are taken to PAUSED on their own first, so that the chain always goes to PAUSED
+// by itself: later files find the pipeline PAUSED with a preroll pending (the flushed renderer
+// lost it), where a state change of the pipeline would not reach the new chain anyway.
+void GstGraphBackend::StartChain(GstElement* decoder) {
+  auto tie = std::make_shared<ChainTie>(*this);
+  ConnectTied(decoder, "pad-added", G_CALLBACK(&OnPadAdded), tie);
+  ConnectTied(decoder, "no-more-pads", G_CALLBACK(&OnNoMorePads), tie);
   GstElement* bin = GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr)));
   g_signal_connect(bin, "deep-element-added", G_CALLBACK(&OnElementAdded), nullptr);
   gst_bin_add(GST_BIN(bin), decoder);
+  bool paused = true;
+  if (GST_STATE(pipeline_) < GST_STATE_PAUSED) {
+    paused = gst_element_set_state(pipeline_, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+  }
   gst_bin_add(GST_BIN(pipeline_), bin);
+  chain_ = {bin, tie};
   {
     std::lock_guard lock(mutex_);
     file_ = FileState{};
     file_.number = ++files_rendered_;
     file_.bin = bin;
   }
-  // The first file takes the whole pipeline to PAUSED. Later ones find it PAUSED with a
-  // preroll pending (the flushed renderer lost it), where a state change of the pipeline
-  // would not reach the new chain: the chain is taken to PAUSED by itself.
-  GstElement* to_pause = GST_STATE(pipeline_) < GST_STATE_PAUSED ? pipeline_ : bin;
-  if (gst_element_set_state(to_pause, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
-    PrerollFailed({codes::E_FAIL, "The file could not be opened."});
-  }
-  const PlatformError outcome = WaitForPreroll();
-  if (outcome.Code < 0) {
-    DropFile();
-    // A failed preroll can leave the pipeline's own state change pending or failed, and a
-    // later one would then never reach the next file's chain: it starts again from READY.
-    gst_element_set_state(pipeline_, GST_STATE_READY);
-    throw EDirectShowException(outcome.Code, outcome.Text);
-  }
-  std::lock_guard lock(mutex_);
-  file_.prerolled = true;
+  if (!paused) PrerollFailed({codes::E_FAIL, "The graph could not be paused."});
+  gst_element_call_async(bin, &OpenChain, Share(tie), &Unshare<ChainTie>);
+}
+
+// A thread of GStreamer's own: takes the file's chain to PAUSED, which opens the file.
+void GstGraphBackend::OpenChain(GstElement* bin, void* tie) {
+  const bool opened = gst_element_set_state(bin, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+  const bool let_go = Shared<ChainTie>(tie).Opened([opened](GstGraphBackend& graph) {
+    if (!opened) graph.PrerollFailed({codes::E_FAIL, "The file could not be opened."});
+  });
+  if (let_go) StopChain(bin);
 }
 
 bool GstGraphBackend::SetAudioVolume(int platform_volume) {
@@ -232,8 +307,9 @@ bool GstGraphBackend::SetAudioVolume(int platform_volume) {
 
 void GstGraphBackend::Run() {
   if (pipeline_ == nullptr) return;
-  Delivered();
   ended_ = false;
+  last_position_ = -1;
+  position_moved_ = std::chrono::steady_clock::now();
   const bool ran = gst_element_set_state(pipeline_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
   // Also when the run failed: the player is idle then, and nothing of the earlier files is
   // kept for it.
@@ -243,23 +319,42 @@ void GstGraphBackend::Run() {
 }
 
 // A file that has stopped delivering without an end or an error (a demuxer that stopped on
-// its own) would hold the show for good: after stall_limit_ it counts as an error while
-// playing, once, and the next file starts.
+// its own, a mount that hangs) would hold the show for good: once it stalls it counts as an
+// error while playing, once, and the next file starts.
 void GstGraphBackend::CheckProgress() {
   if (!running_ || ended_) return;
-  const std::int64_t idle_ns = SteadyNowNs() - last_delivery_ns_.load();
-  if (idle_ns < std::chrono::duration_cast<std::chrono::nanoseconds>(stall_limit_).count()) {
-    return;
-  }
+  if (!DeliveryOverdue() && !PositionStuck()) return;
   running_ = false;
+  chain_.stalled = true;
   Post(EC_ERROR_STILLPLAYING, {codes::VFW_E_TIMEOUT, "The file stopped delivering data."});
 }
 
-void GstGraphBackend::Delivered() { last_delivery_ns_ = SteadyNowNs(); }
+// Whether the pipeline's running time has passed the end of the file's last data, picture or
+// sound, by the stall limit. Not while nothing timed has been delivered.
+bool GstGraphBackend::DeliveryOverdue() const {
+  GstClockTime until = picture_mark_.Until();
+  {
+    std::lock_guard lock(mutex_);
+    if (file_.sound_mark != nullptr) until = Later(until, file_.sound_mark->Until());
+  }
+  const GstClockTime now = gst_element_get_current_running_time(pipeline_);
+  if (!GST_CLOCK_TIME_IS_VALID(until) || !GST_CLOCK_TIME_IS_VALID(now)) return false;
+  const auto limit = std::chrono::duration_cast<std::chrono::nanoseconds>(stall_limit_).count();
+  return now > until + static_cast<GstClockTime>(limit);
+}
 
-int GstGraphBackend::OnData(GstPad*, void*, void* self) {
-  static_cast<GstGraphBackend*>(self)->Delivered();
-  return GST_PAD_PROBE_OK;
+// Whether the pipeline's position has stayed the same for the stall limit. A position the
+// pipeline cannot tell counts as moved: only a position seen to stand still is a stall.
+bool GstGraphBackend::PositionStuck() {
+  const auto now = std::chrono::steady_clock::now();
+  gint64 position = -1;
+  if (!gst_element_query_position(pipeline_, GST_FORMAT_TIME, &position) ||
+      position != last_position_) {
+    last_position_ = position;
+    position_moved_ = now;
+    return false;
+  }
+  return now - position_moved_ >= stall_limit_;
 }
 
 std::uint64_t GstGraphBackend::CurrentFile() const {
@@ -269,23 +364,31 @@ std::uint64_t GstGraphBackend::CurrentFile() const {
 
 // A file that prerolls at once leaves the earlier files' chains to be stopped once it runs;
 // for one that takes longer they are stopped while it is waited for, so that they never
-// outlive the start of the next file by more than a moment.
-PlatformError GstGraphBackend::WaitForPreroll() {
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kPrerollTimeoutMs);
-  const auto prerolled = [this] {
-    return file_.preroll_done || file_.preroll_error.has_value();
-  };
-  std::unique_lock lock(mutex_);
-  if (!retired_.empty() && !preroll_changed_.wait_for(lock, kRetiredGrace, prerolled)) {
-    lock.unlock();  // stopping a chain can call back into the graph
-    StopRetired();
-    lock.lock();
+// outlive the start of the next file by more than a moment. A request to close ends the wait
+// within kClosingLook.
+GstGraphBackend::Preroll GstGraphBackend::WaitForPreroll(PlatformError& failure) {
+  using Clock = std::chrono::steady_clock;
+  const auto asked = Clock::now();
+  const auto deadline = asked + preroll_timeout_;
+  const auto settled = [this] { return file_.preroll_done || file_.preroll_error.has_value(); };
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      preroll_changed_.wait_until(lock, std::min(deadline, Clock::now() + kClosingLook), settled);
+      if (file_.preroll_error) {
+        failure = *file_.preroll_error;
+        return Preroll::kFailed;
+      }
+      if (file_.preroll_done) return Preroll::kDone;
+    }
+    if (closing_()) return Preroll::kClosing;
+    const auto now = Clock::now();
+    if (now >= deadline) {
+      failure = {codes::VFW_E_TIMEOUT, StatusText(codes::VFW_E_TIMEOUT)};
+      return Preroll::kFailed;
+    }
+    if (now >= asked + kRetiredGrace) StopRetired();  // it can call back into the graph
   }
-  const bool settled = preroll_changed_.wait_until(lock, deadline, prerolled);
-  if (file_.preroll_error) return *file_.preroll_error;
-  if (!settled) return {codes::VFW_E_TIMEOUT, StatusText(codes::VFW_E_TIMEOUT)};
-  return {codes::S_OK, {}};
 }
 
 // Takes the file's chain out of the graph and stops it at once.
@@ -294,32 +397,39 @@ void GstGraphBackend::DropFile() {
   StopRetired();
 }
 
-// Takes the file's chain out of the graph, cut off from the members: the members are flushed,
-// which turns back whatever its streaming threads push, and the chain leaves the pipeline
-// (its pads unlinked, its messages no longer on the graph's bus) before the flush ends. Its
-// threads are stopped later, by StopRetired: joining them costs a millisecond or more that
-// would otherwise lie between one file's end and the next file's first picture.
+// Takes the file's chain out of the graph, cut off from the members: the chain's threads no
+// longer reach the graph, the members are flushed, which turns back whatever the chain pushes,
+// and the chain leaves the pipeline (its pads unlinked, its messages no longer on the graph's
+// bus) before the flush ends. Its threads are stopped later, by StopRetired: joining them
+// costs a millisecond or more that would otherwise lie between one file's end and the next
+// file's first picture. A chain whose opening has not returned is left to its opening thread;
+// a stalled one is stopped on a thread of GStreamer's own, as its streaming thread may hang in
+// a read for as long as the file's storage does not answer.
 void GstGraphBackend::DetachFile() {
-  GstElement* bin = nullptr;
+  const Chain chain = std::exchange(chain_, {});
   {
     std::lock_guard lock(mutex_);
-    bin = file_.bin;
     file_ = FileState{};
   }
-  if (bin == nullptr) return;
+  if (chain.bin == nullptr) return;
+  const bool ours = chain.tie->LetGo();
   FlushMembers(true);
-  gst_bin_remove(GST_BIN(pipeline_), bin);
+  gst_bin_remove(GST_BIN(pipeline_), chain.bin);
   FlushMembers(false);
-  retired_.push_back(bin);
+  picture_mark_.Forget();
+  if (!ours) {
+    gst_object_unref(chain.bin);  // its opening thread stops it
+  } else if (chain.stalled) {
+    StopAside(chain.bin);
+  } else {
+    retired_.push_back(chain.bin);
+  }
 }
 
-// Stops and joins the streaming threads of the retired chains and releases them. Taken to
-// NULL twice: elements that a streaming thread added while the chain went down are stopped
-// by the second.
+// Stops and joins the streaming threads of the retired chains and releases them.
 void GstGraphBackend::StopRetired() {
   for (GstElement* bin : retired_) {
-    gst_element_set_state(bin, GST_STATE_NULL);
-    gst_element_set_state(bin, GST_STATE_NULL);
+    StopChain(bin);
     gst_object_unref(bin);
   }
   retired_.clear();
@@ -426,12 +536,12 @@ bool GstGraphBackend::IsCurrent(GstElement* decoder) const {
   return file_.bin != nullptr && GST_OBJECT_PARENT(decoder) == GST_OBJECT(file_.bin);
 }
 
-void GstGraphBackend::OnPadAdded(GstElement* decoder, GstPad* pad, void* self) {
-  static_cast<GstGraphBackend*>(self)->PadAdded(decoder, pad);
+void GstGraphBackend::OnPadAdded(GstElement* decoder, GstPad* pad, void* tie) {
+  Shared<ChainTie>(tie).WithGraph([&](GstGraphBackend& graph) { graph.PadAdded(decoder, pad); });
 }
 
-void GstGraphBackend::OnNoMorePads(GstElement* decoder, void* self) {
-  static_cast<GstGraphBackend*>(self)->NoMorePads(decoder);
+void GstGraphBackend::OnNoMorePads(GstElement* decoder, void* tie) {
+  Shared<ChainTie>(tie).WithGraph([&](GstGraphBackend& graph) { graph.NoMorePads(decoder); });
 }
 
 // A streaming thread of the file: the first raw video stream goes to the renderer, the first
@@ -506,8 +616,7 @@ bool GstGraphBackend::LinkAudio(GstElement* bin, GstPad* pad) {
   SetVolume(volume, platform_volume_);
   g_object_set(output, "sync", TRUE, nullptr);
   GstPad* output_in = gst_element_get_static_pad(output, "sink");
-  gst_pad_add_probe(output_in, GST_PAD_PROBE_TYPE_BUFFER,
-                    reinterpret_cast<GstPadProbeCallback>(&OnData), this, nullptr);
+  const DeliveryMark& mark = DeliveryMark::WatchNew(output_in);
   gst_object_unref(output_in);
   gst_bin_add_many(GST_BIN(bin), convert, resample, volume, output, nullptr);
   if (!gst_element_link_many(convert, resample, volume, output, nullptr)) return false;
@@ -515,6 +624,10 @@ bool GstGraphBackend::LinkAudio(GstElement* bin, GstPad* pad) {
   GstPad* convert_in = gst_element_get_static_pad(convert, "sink");
   const bool linked = gst_pad_link(pad, convert_in) == GST_PAD_LINK_OK;
   gst_object_unref(convert_in);
+  if (linked) {
+    std::lock_guard lock(mutex_);
+    if (file_.bin == bin) file_.sound_mark = &mark;
+  }
   return linked;
 }
 

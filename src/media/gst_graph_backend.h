@@ -4,12 +4,16 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "framework/close_request.h"
 #include "media/decoder_choice.h"
+#include "media/delivery_mark.h"
 #include "media/graph_backend.h"
 #include "media/platform_error.h"
 
@@ -19,6 +23,8 @@ typedef struct _GstPad GstPad;
 
 namespace media {
 
+class ChainTie;
+
 // The graph on GStreamer: one pipeline for the whole run. The members' elements (the
 // renderer, which is the member flagged as a sink, and any in-path filters) are added once
 // and stay. Each file gets a bin of its own: a uridecodebin whose decoded video goes through
@@ -27,52 +33,86 @@ namespace media {
 // than probed. Between files the pipeline stays PAUSED and the members'
 // pads are flushed, so the renderer keeps the last picture.
 //
+// A file is opened on a thread of GStreamer's own, never on the UI thread: opening can block
+// for as long as the file's storage does not answer (see ChainTie).
+//
 // Every bus message is handled in the bus sync handler on the thread that posted it; nothing
 // is left on the bus. Events carry the number of the file they belong to.
 class GstGraphBackend : public GraphBackend {
  public:
-  // `stall_limit`: how long a running file may deliver nothing before it counts as failed.
-  explicit GstGraphBackend(std::chrono::milliseconds stall_limit = std::chrono::seconds(10));
+  // How long a running file may go on without progress before it counts as stalled; see
+  // CheckProgress.
+  static constexpr std::chrono::milliseconds kStallLimit = std::chrono::seconds(10);
+  // How long Render waits for the file's first picture and sound before it gives up. A local
+  // file prerolls in well under a second, one on a cold disk or a busy USB stick in a few
+  // seconds, and such a file must play; the bound is for files that never answer, such as one
+  // whose demuxer fails while the decoder bin is still setting it up (the bin then swallows the
+  // demuxer's error). The UI thread waits meanwhile, but not once the program is to close.
+  static constexpr std::chrono::milliseconds kPrerollTimeout = std::chrono::seconds(30);
+  // How long the earlier files' chains may wait for the new file's first picture before they
+  // are stopped anyway.
+  static constexpr std::chrono::milliseconds kRetiredGrace{100};
+  // How often Render, while it waits, asks whether the program is to close.
+  static constexpr std::chrono::milliseconds kClosingLook{50};
+
+  // `stall_limit`: see CheckProgress. `closing`: whether the program is asked to close; any
+  // thread-safe predicate, cheap enough to ask every kClosingLook. `preroll_timeout`:
+  // kPrerollTimeout, shorter in tests.
+  explicit GstGraphBackend(std::chrono::milliseconds stall_limit = kStallLimit,
+                           std::function<bool()> closing = framework::CloseRequested,
+                           std::chrono::milliseconds preroll_timeout = kPrerollTimeout);
   ~GstGraphBackend() override;
 
   void Create(EventSink sink) override;
   bool AddFilter(GstElement* filter, const std::string& name) override;
   bool RemoveFilter(GstElement* filter) override;
+  // Release, Clear and Render never wait for a file whose opening has not returned.
   void Release() override;
   void Clear() override;
+  // Also raises EClosingAbort, with the file left out of the graph, when the program is asked
+  // to close while the file's first picture is waited for.
   void Render(const std::string& path) override;
   bool SetAudioVolume(int platform_volume) override;
   void Run() override;
   std::uint64_t CurrentFile() const override;
+  // A running file stalls when the pipeline's running time has passed the end of the last data
+  // it delivered by stall_limit_, or when the pipeline's position has not moved for
+  // stall_limit_. A picture that stands for longer than that (a slide show's) was delivered
+  // with its whole time ahead, and its position moves on, so it is no stall.
   void CheckProgress() override;
 
   // The pipeline, for inspection by tests; null while no graph exists.
   GstElement* Pipeline() const { return pipeline_; }
-  // How long Render waits for the file's first picture and sound before it gives up. A local
-  // file prerolls in well under a second; the bound matters for files that never answer, such
-  // as one whose demuxer fails while the decoder bin is still setting it up (the bin then
-  // swallows the demuxer's error). The UI thread is held meanwhile, so it is kept short.
-  static constexpr int kPrerollTimeoutMs = 5000;
-  // How long the earlier files' chains may wait for the new file's first picture before they
-  // are stopped anyway.
-  static constexpr std::chrono::milliseconds kRetiredGrace{100};
 
  private:
   // What is known of the file in the graph; guarded by mutex_.
   struct FileState {
     std::uint64_t number = 0;  // 0: no file
     GstElement* bin = nullptr;
+    // Where the sound output's delivery stands; owned by the output's probe, which goes with
+    // `bin`. Null while the file has no sound.
+    const DeliveryMark* sound_mark = nullptr;
     bool video_linked = false;
     bool audio_linked = false;
     bool prerolled = false;     // Render has returned successfully
     bool preroll_done = false;  // the pipeline reached PAUSED with this file
     std::optional<PlatformError> preroll_error;
   };
+  // A file's chain as the UI thread holds it: a reference to its bin, and its tie.
+  struct Chain {
+    GstElement* bin = nullptr;
+    std::shared_ptr<ChainTie> tie;
+    bool stalled = false;  // CheckProgress found it stalled
+  };
+  enum class Preroll { kDone, kFailed, kClosing };
 
   static int OnBusMessage(GstBus* bus, GstMessage* message, void* self);
-  static void OnPadAdded(GstElement* decoder, GstPad* pad, void* self);
-  static void OnNoMorePads(GstElement* decoder, void* self);
+  static void OnPadAdded(GstElement* decoder, GstPad* pad, void* tie);
+  static void OnNoMorePads(GstElement* decoder, void* tie);
+  static void OpenChain(GstElement* bin, void* tie);
 
+  GstElement* MakeDecoder(const std::string& path);
+  void StartChain(GstElement* decoder);
   void HandleMessage(GstMessage* message);
   void PadAdded(GstElement* decoder, GstPad* pad);
   void NoMorePads(GstElement* decoder);
@@ -80,11 +120,11 @@ class GstGraphBackend : public GraphBackend {
   bool LinkAudio(GstElement* bin, GstPad* pad);
   bool LinkToRenderer(GstPad* video_out);
   void PrerollFailed(PlatformError error);
-  void Delivered();
-  static int OnData(GstPad* pad, void* info, void* self);
+  bool DeliveryOverdue() const;
+  bool PositionStuck();
   void Post(long code, const PlatformError& error);
   bool IsCurrent(GstElement* decoder) const;
-  PlatformError WaitForPreroll();
+  Preroll WaitForPreroll(PlatformError& failure);
   void DropFile();
   void DetachFile();
   void StopRetired();
@@ -96,23 +136,32 @@ class GstGraphBackend : public GraphBackend {
   GstElement* renderer_ = nullptr;
   std::vector<GstElement*> filters_;
   EventSink sink_;
-  DecoderChoice decoder_choice_;
+  // Shared with every decoder it serves, which may outlive the graph (see ChainTie).
+  std::shared_ptr<DecoderChoice> decoder_choice_ = std::make_shared<DecoderChoice>();
   // A new file's sound starts at this volume: silence until the graph has said otherwise, so
   // that not even the sample that prerolls the file is heard before its volume is applied.
   std::atomic<int> platform_volume_{-10000};
-  // When a sink last received data of the running file, in steady-clock nanoseconds.
-  std::atomic<std::int64_t> last_delivery_ns_{0};
   const std::chrono::milliseconds stall_limit_;
-  bool running_ = false;  // Run succeeded for the file now in the graph; UI thread
+  const std::function<bool()> closing_;
+  const std::chrono::milliseconds preroll_timeout_;
+  // Where the renderer's delivery stands for the file in the graph.
+  DeliveryMark picture_mark_;
   unsigned long renderer_probe_ = 0;
+  bool running_ = false;            // Run succeeded for the file now in the graph; UI thread
   std::atomic<bool> ended_{false};  // the running file has reached its end
+  // The pipeline's position when CheckProgress last saw it move, and when; UI thread.
+  std::int64_t last_position_ = -1;
+  std::chrono::steady_clock::time_point position_moved_{};
 
   mutable std::mutex mutex_;
   std::condition_variable preroll_changed_;
   FileState file_;
   std::uint64_t files_rendered_ = 0;
+  // The chain of the file in the graph; UI thread.
+  Chain chain_;
   // Chains of earlier files, out of the pipeline and cut off from its members, whose threads
-  // are stopped once the next file runs; UI thread.
+  // are stopped once the next file runs; UI thread. Neither chains whose opening has not
+  // returned (see ChainTie) nor stalled ones (see DetachFile) are stopped here.
   std::vector<GstElement*> retired_;
 };
 

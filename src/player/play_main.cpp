@@ -99,22 +99,29 @@ void TfrmQuorvelPlayer::FormDestroy() {
 // Plays the next existing file of the play list; entries whose file is gone are dropped on
 // the way. With none left, nothing new is played and the graph is not touched.
 void TfrmQuorvelPlayer::DoPlay() {
+  ShowState::Turn turn(show_);
   std::string path = GetFileName();
   while (!folder_->FileExists(path)) {
     media::diagnostics::FileDropped(path);
     DropCurrent();
-    if (FPlayList->Count() == 0) return;
+    if (FPlayList->Count() == 0) {
+      show_.NothingToPlay(FMoviePath);
+      return;
+    }
     path = GetFileName();
   }
   media::diagnostics::FileTaken(path);
+  turn.Starting(path);
   FilterGraph1.ClearGraph();
   FilterGraph1.RenderFile(path);
   FilterGraph1.SetVolume(0);
   FilterGraph1.Play();
+  show_.Started(path);
   media::diagnostics::FileRendered(path);
 }
 
 void TfrmQuorvelPlayer::FilterGraph1GraphComplete(media::TFilterGraph&, media::HRESULT) {
+  show_.FileEnded();
   DoPlay();
 }
 

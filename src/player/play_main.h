@@ -11,6 +11,7 @@
 #include "media/video_window.h"
 #include "player/media_folder.h"
 #include "player/play_list.h"
+#include "player/show_state.h"
 
 namespace player {
 
@@ -47,6 +48,10 @@ class TfrmQuorvelPlayer : public framework::TForm {
   const std::string& MoviePath() const { return FMoviePath; }
   const TPlayList* PlayList() const { return FPlayList.get(); }
   int PlayIndex() const { return FPlayIndex; }
+  const ShowState& Show() const { return show_; }
+
+  // A crash report was stored at `path` (told on the UI thread).
+  void ReportStored(const std::string& path) { show_.ReportStored(path); }
 
  private:
   void ApplyStoredLayout();
@@ -62,6 +67,7 @@ class TfrmQuorvelPlayer : public framework::TForm {
   std::unique_ptr<TPlayList> FPlayList;
   int FPlayIndex = -1;
   bool scanned_before_ = false;  // a scan has run: later ones leave unsettled clips out
+  ShowState show_;
 };
 
 // The one player window of the process, set by the application's CreateForm.

@@ -7,11 +7,13 @@
 
 #include "crash/crash_reporter.h"
 #include "framework/application.h"
+#include "framework/display_loss.h"
 #include "framework/heap.h"
 #include "framework/program_icon.h"
 #include "framework/ui_thread.h"
 #include "framework/watchdog.h"
 #include "media/diagnostics.h"
+#include "media/direct_show_error.h"
 #include "media/platform_start.h"
 #include "player/damage_message.h"
 #include "player/initial_player.h"
@@ -61,6 +63,11 @@ crash::ReporterConfig ReporterSettings() {
   };
   config.report_written = [](const std::string& path) {
     media::diagnostics::ReportWritten(path);
+    if (QCoreApplication* ui = QCoreApplication::instance()) {
+      framework::PostCall(ui, [path] {
+        if (player::frmQuorvelPlayer != nullptr) player::frmQuorvelPlayer->ReportStored(path);
+      });
+    }
   };
   config.report_not_stored = [](const std::string& path) {
     media::diagnostics::ReportNotStored(path);
@@ -94,6 +101,10 @@ int main() {
   media_start.WaitForFramework();
   framework::Application->CreateForm(player::frmQuorvelPlayer);
   media_start.LoadPluginsAhead();
+  framework::DisplayLossWatch display_loss([&reporter](const std::string& display) {
+    reporter.Get().HandleFatal(std::make_exception_ptr(framework::EDisplayLost(display)),
+                               "Application");
+  });
   framework::Watchdog watchdog;
   framework::Application->Run();
   return 0;

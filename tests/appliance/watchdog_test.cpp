@@ -51,12 +51,12 @@ void RunLoopFor(std::chrono::milliseconds span) {
   QCoreApplication::exec();
 }
 
-TEST(Watchdog, UnderSystemdSaysReadyOnceTheLoopRunsThenFeedsAtHalfTheInterval) {
+TEST(Watchdog, UnderSystemdSaysReadyOnceTheLoopRunsThenFeedsAtAQuarterOfTheInterval) {
   TempDir dir;
   NotifySocket notify(dir / "notify");
   WatchdogEnvironment watchdog_env("200000", getpid());
   framework::Watchdog watchdog;
-  EXPECT_EQ(watchdog.FeedInterval(), std::chrono::milliseconds(100));
+  EXPECT_EQ(watchdog.FeedInterval(), std::chrono::milliseconds(50));
   EXPECT_TRUE(notify.Receive().empty()) << "nothing is said before the event loop runs";
 
   Messages received;
@@ -76,7 +76,7 @@ TEST(Watchdog, KeepAlivesStopWhileTheEventLoopIsBlockedAndComeBackAfter) {
   ASSERT_TRUE(WaitUntil([&] { return Count(notify.Receive(), "WATCHDOG=1") > 0; }));
 
   notify.Receive();
-  // Blocking the UI thread is what is tested: twenty feed intervals with no dispatch.
+  // Blocking the UI thread is what is tested: forty feed intervals with no dispatch.
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_EQ(Count(notify.Receive(), "WATCHDOG=1"), 0);
 

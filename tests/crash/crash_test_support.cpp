@@ -1,5 +1,10 @@
 #include "crash_test_support.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -56,6 +61,38 @@ int RunInChild(const std::function<int()>& body) {
   int status = 0;
   waitpid(child, &status, 0);
   return status;
+}
+
+std::optional<int> RunInChildWithin(std::chrono::milliseconds bound,
+                                    const std::function<int()>& body) {
+  int ended[2];
+  if (pipe2(ended, O_CLOEXEC) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ended[0]);
+    _exit(body());  // ending closes the write end: the parent sees the pipe hang up
+  }
+  close(ended[1]);
+  pollfd hang_up{ended[0], POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&hang_up, 1, static_cast<int>(bound.count()));
+  } while (ready < 0 && errno == EINTR);
+  close(ended[0]);
+  if (ready != 1) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return ready == 1 ? std::optional<int>(status) : std::nullopt;
+}
+
+bool BecomeOrdinaryOwnerOf(const std::filesystem::path& folder) {
+  constexpr uid_t kNobody = 65534;
+  if (geteuid() != 0) return true;
+  if (chown(folder.c_str(), kNobody, kNobody) != 0) return false;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (lchown(entry.path().c_str(), kNobody, kNobody) != 0) return false;
+  }
+  return setgid(kNobody) == 0 && setuid(kNobody) == 0;
 }
 
 std::filesystem::path BuildFolder() {

@@ -3,8 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,15 @@ crash::ReportData SampleReport(const std::string& exception_class,
 // Runs `body` in a forked child and returns its exit status as waitpid gives it. The child
 // ends with the value `body` returns.
 int RunInChild(const std::function<int()>& body);
+
+// RunInChild for a child that may hang: one still running after `bound` is killed, and the
+// result is empty.
+std::optional<int> RunInChildWithin(std::chrono::milliseconds bound,
+                                    const std::function<int()>& body);
+
+// Runs the rest of a forked child as an ordinary user (root may write anything) that owns
+// everything below `folder`, so that the folders' modes apply to it. False if it cannot.
+bool BecomeOrdinaryOwnerOf(const std::filesystem::path& folder);
 
 // The folder the test executables and helpers are built into.
 std::filesystem::path BuildFolder();

@@ -1,8 +1,14 @@
 // Faults the program cannot continue from, in a real child process: exit code 1 and a report
 // on disk with the failing function's name.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
+#include <set>
 
 #include "child_program.h"
 #include "crash/report_reader.h"
@@ -91,6 +97,50 @@ TEST(FatalPath, WhenTheFullReportDoesNotComeTheHandlerWritesAMinimalOneUnderTheS
   EXPECT_TRUE(chunks[0].text.ends_with("\r\n\r\n"));
   EXPECT_NE(content.find("exception class   : SIGSEGV\r\n"), std::string::npos);
   EXPECT_NE(content.find("crash stack:\r\n  0000"), std::string::npos) << "raw addresses";
+}
+
+// The default report file's name at `when`: "YYYY-MM-DDbugreport.mbr" in local time.
+std::string DefaultReportName(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char name[32];
+  std::strftime(name, sizeof name, "%Y-%m-%dbugreport.mbr", &local);
+  return name;
+}
+
+// The signal handler writes its minimal report itself; a FIFO where the report file goes
+// (whoever feeds it keeps it open) is neither written to nor waited on, and the minimal report
+// stays in its ".fatal" file instead of being lost.
+TEST(FatalPath, AReportFileThatIsAFifoIsLeftAsItWasAndTheMinimalReportIsKept) {
+  TempDir dir;
+  const auto program = crash_test::CopyProgram("quorvel_fault_helper", dir.Path() / "bin");
+  const std::time_t now = std::time(nullptr);
+  std::vector<int> feeders;  // a FIFO for today, and for tomorrow should the run cross midnight
+  for (const std::string& name : std::set{DefaultReportName(now), DefaultReportName(now + 60)}) {
+    const auto fifo = dir.Path() / "bin" / name;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    feeders.push_back(open(fifo.c_str(), O_RDWR | O_NONBLOCK));
+  }
+  const auto result = crash_test::RunProgram(program, {"segv-stuck"});
+  for (int feeder : feeders) {
+    char byte;
+    EXPECT_EQ(read(feeder, &byte, 1), -1) << "nothing was written into the FIFO";
+    close(feeder);
+  }
+  ASSERT_TRUE(WIFEXITED(result.status));
+  EXPECT_EQ(WEXITSTATUS(result.status), 1);
+  const auto files = FilesIn(dir.Path() / "bin");
+  std::vector<std::filesystem::path> kept;
+  for (const auto& file : files) {
+    if (file.extension() == ".fatal") kept.push_back(file);
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NE(ReadFile(kept[0]).find("exception class   : SIGSEGV\r\n"), std::string::npos);
+  for (const auto& file : files) {
+    if (file.extension() == ".mbr") {
+      EXPECT_TRUE(std::filesystem::is_fifo(file));
+    }
+  }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "crash/report_reader.h"
@@ -122,6 +124,25 @@ TEST(ReportFile, MissingFoldersAreCreated) {
   EXPECT_EQ(SplitReports(ReadFile(file)).size(), 1u);
 }
 
+// Lines about the exception (the clip that failed) are no part of the crash: a report with them
+// folds into one stored before they existed, and the newest report's lines are the ones kept.
+TEST(ReportFile, ReportsOfOneCrashFoldWhateverTheirLinesAboutTheException) {
+  TempDir dir;
+  const auto file = dir.Path() / "r.mbr";
+  ASSERT_TRUE(Store(file, SampleReport("EDirectShowException")));
+  for (const char* clip : {"/opt/x/Movie/a.avi", "/opt/x/Movie/b.avi"}) {
+    ReportData report = SampleReport("EDirectShowException");
+    report.exception_context = {{"media file", clip}};
+    ASSERT_TRUE(Store(file, report));
+  }
+  const std::string content = ReadFile(file);
+  const auto chunks = SplitReports(content);
+  ASSERT_EQ(chunks.size(), 1u);
+  EXPECT_EQ(chunks[0].count, 3);
+  EXPECT_NE(content.find("\r\nmedia file        : /opt/x/Movie/b.avi\r\n"), std::string::npos);
+  EXPECT_EQ(content.find("a.avi"), std::string::npos);
+}
+
 TEST(ReportFile, ForeignTextInTheFileIsKeptAndTheReportFollowsOnItsOwnLine) {
   TempDir dir;
   const auto file = dir.Path() / "r.mbr";
@@ -178,6 +199,44 @@ INSTANTIATE_TEST_SUITE_P(
                                    return dir / "link.mbr";
                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Something other than a regular file where the report file or its ".partial" goes. Whoever
+// feeds it (here the test, holding it open with bytes waiting) keeps it as it was: the store is
+// refused at once, without reading from it, writing to it or waiting on it.
+struct NotRegular {
+  const char* name;
+  std::string suffix;  // where the FIFO is: the report file's path and this
+};
+
+class ReportFileNotRegular : public ::testing::TestWithParam<NotRegular> {};
+
+TEST_P(ReportFileNotRegular, IsRefusedAtOnceAndLeftAsItWas) {
+  TempDir dir;
+  const auto file = WithOldReport(dir.Path());
+  const std::filesystem::path fifo = file.string() + GetParam().suffix;
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const int feeder = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(feeder, 0);
+  ASSERT_EQ(write(feeder, "waiting", 7), 7);
+  const auto status = crash_test::RunInChildWithin(
+      10s, [&] { return Store(file, SampleReport("ENew"), 50ms) ? 1 : 0; });
+  char held[16] = {};
+  const ssize_t waiting = read(feeder, held, sizeof held);
+  close(feeder);
+  ASSERT_TRUE(status.has_value()) << "the store blocked";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "the store was refused";
+  EXPECT_EQ(std::string(held, std::max<ssize_t>(waiting, 0)), "waiting");
+  EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fifo)));
+  if (fifo != file) {
+    EXPECT_EQ(ReadFile(file), RenderReport(SampleReport("EOld")) + "\r\n\r\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportFileNotRegular,
+                         ::testing::Values(NotRegular{"ReportFileIsAFifo", ""},
+                                           NotRegular{"PartialIsAFifo", ".partial"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReportFile, AFileHeldByAnotherWriterLosesOnlyTheNewReport) {
   TempDir dir;

@@ -1,7 +1,11 @@
 // Where a report file name leads.
 #include "crash/report_path.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include "crash_test_support.h"
 
 namespace crash {
 namespace {
@@ -48,6 +52,44 @@ TEST(ReportPath, DatePlaceholderIsTheLocalDate) {
   EXPECT_EQ(ExpandPlaceholders("a%date%/%date%.mbr", local), "a2100-03-02/2100-03-02.mbr");
   EXPECT_EQ(ExpandPlaceholders("plain.mbr", local), "plain.mbr");
 }
+
+// The folders made for a report: the members of the parent folder's group may store reports in
+// them as well where they may in the parent.
+struct MadeFolders {
+  const char* name;
+  mode_t parent;
+  mode_t made;  // with a umask of 022
+};
+
+class ReportPathMadeFolders : public ::testing::TestWithParam<MadeFolders> {};
+
+mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat status {};
+  stat(path.c_str(), &status);
+  return status.st_mode & 07777;
+}
+
+TEST_P(ReportPathMadeFolders, GetTheGroupsWriteBitWhereTheirParentHasIt) {
+  crash_test::TempDir dir;
+  const auto parent = dir.Path() / "show";
+  std::filesystem::create_directory(parent);
+  ASSERT_EQ(chmod(parent.c_str(), GetParam().parent), 0);
+  std::string path = (parent / "Errors" / "2024" / "r.mbr").string();
+  const mode_t umask_before = umask(022);
+  const bool made = MakeFoldersFor(path.data());
+  umask(umask_before);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(path, (parent / "Errors" / "2024" / "r.mbr").string());
+  EXPECT_EQ(ModeOf(parent / "Errors"), GetParam().made);
+  EXPECT_EQ(ModeOf(parent / "Errors" / "2024"), GetParam().made);
+  EXPECT_EQ(ModeOf(parent), GetParam().parent) << "a folder that was there is left as it is";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportPathMadeFolders,
+                         ::testing::Values(MadeFolders{"SetgidGroupFolder", 02775, 02775},
+                                           MadeFolders{"GroupWritable", 0775, 0775},
+                                           MadeFolders{"NotGroupWritable", 0755, 0755}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace crash

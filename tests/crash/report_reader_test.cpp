@@ -80,6 +80,28 @@ TEST(ReportReader, ReadsTheFieldsOfAWrittenReport) {
   EXPECT_EQ(chunks[0].crash_id, CrashIdText(data));
 }
 
+TEST(ReportReader, ReadsTheFieldsOfAReportWithLinesAboutTheException) {
+  crash::ReportData data = crash_test::SampleReport("EDirectShowException");
+  data.count = 12;
+  const std::string id = CrashIdText(data);
+  data.exception_context = {{"media file", "/opt/x/Movie/b.avi"}, {"note", "count : 99"}};
+  const auto chunks = SplitReports(RenderReport(data) + "\r\n\r\n");
+  ASSERT_EQ(chunks.size(), 1u);
+  EXPECT_EQ(chunks[0].count, 12);
+  EXPECT_EQ(chunks[0].crash_id, id) << "the lines are no part of the crash";
+}
+
+TEST(ReportText, LinesAboutTheExceptionFollowItsMessageAlignedAsItsNeighbours) {
+  crash::ReportData data =
+      crash_test::SampleReport("EDirectShowException", "Cannot play ($80040265).");
+  data.exception_context = {{"media file", "/opt/x/Movie/b.avi"}, {"take\n", "2\r\nforged"}};
+  EXPECT_NE(RenderReport(data).find("\r\nexception message : Cannot play ($80040265).\r\n"
+                                    "media file        : /opt/x/Movie/b.avi\r\n"
+                                    "take\\x0a          : 2\\x0d\\x0aforged\r\n"
+                                    "module            : QuorvelPlayer\r\n"),
+            std::string::npos);
+}
+
 TEST(ReportText, AMessageCannotForgeAReportOrBreakUtf8) {
   crash::ReportData data = crash_test::SampleReport("EDirectShowException");
   data.exception_message = "line\r\n" + kHeader + "\r\ncount : 99\xc3(";

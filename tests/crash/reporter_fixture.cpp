@@ -1,8 +1,14 @@
 #include "reporter_fixture.h"
 
 namespace crash_test {
+namespace {
 
 using namespace std::chrono_literals;
+
+constexpr auto kHoldBound = 20s;
+ReportHold* g_hold = nullptr;
+
+}  // namespace
 
 void FakeUiQueue::Post(std::function<void()> call) {
   {
@@ -22,6 +28,52 @@ void FakeUiQueue::Pump() {
   for (auto& call : calls) call();
 }
 
+ReportHold::ReportHold(crash::HandlerRegistry& registry) : registry_(registry) {
+  g_hold = this;
+  registry_.Register(&Handler, crash::TSyncType::stDontSync, crash::TExceptPhase::epMainPhase);
+}
+
+ReportHold::~ReportHold() {
+  registry_.Unregister(&Handler);
+  Release();
+  g_hold = nullptr;
+}
+
+void ReportHold::OnHeld(std::function<void()> call) {
+  on_held_ = std::move(call);
+}
+
+bool ReportHold::WaitUntilHeld() {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, kHoldBound, [&] { return holding_; });
+}
+
+bool ReportHold::Holding() {
+  std::lock_guard lock(mutex_);
+  return holding_;
+}
+
+void ReportHold::Release() {
+  {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+  }
+  changed_.notify_all();
+}
+
+void ReportHold::Handler(crash::IMEException&, bool&) {
+  ReportHold& hold = *g_hold;
+  {
+    std::lock_guard lock(hold.mutex_);
+    hold.holding_ = true;
+  }
+  hold.changed_.notify_all();
+  if (hold.on_held_) hold.on_held_();
+  std::unique_lock lock(hold.mutex_);
+  hold.changed_.wait_for(lock, kHoldBound, [&] { return hold.released_; });
+  hold.holding_ = false;
+}
+
 std::tm FixedLocalTime() {
   std::tm local{};
   local.tm_year = 2024 - 1900;
@@ -39,7 +91,10 @@ crash::ReporterConfig ReporterTest::Config() {
   config.product_version = "1.0.0.0";
   config.program_file = (ProgramFolder() / "QuorvelPlayer").string();
   config.clock = FixedLocalTime;
-  config.pump_messages = [this] { ui_.Pump(); };
+  config.pump_messages = [this] {
+    ui_.Pump();
+    return true;
+  };
   config.post_to_ui_thread = [this](std::function<void()> call) { ui_.Post(std::move(call)); };
   config.registry = &registry_;
   config.catch_fatal_faults = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -23,6 +24,35 @@ class FakeUiQueue {
   std::mutex mutex_;
   std::condition_variable posted_;
   std::deque<std::function<void()>> calls_;
+};
+
+// Holds every report in a report handler (stDontSync, main phase) until released: the reporter
+// thread is then as busy as it is while it stores on a device that does not answer. The hold
+// lets go by itself after a generous bound, so that a test of a fault ends rather than hangs.
+// The handler is a plain function: one hold at a time in a process.
+class ReportHold {
+ public:
+  explicit ReportHold(crash::HandlerRegistry& registry);
+  ~ReportHold();  // releases and unregisters
+  ReportHold(const ReportHold&) = delete;
+  ReportHold& operator=(const ReportHold&) = delete;
+
+  // `call` runs on the reporter's thread each time a report comes into the hold.
+  void OnHeld(std::function<void()> call);
+  // Waits (within the generous bound) until a report is held; false if none came.
+  bool WaitUntilHeld();
+  bool Holding();
+  void Release();
+
+ private:
+  static void Handler(crash::IMEException& report, bool& handled);
+
+  crash::HandlerRegistry& registry_;
+  std::function<void()> on_held_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holding_ = false;
+  bool released_ = false;
 };
 
 // 23:59:07 on 31 January 2024.

@@ -3,6 +3,7 @@
 #include "crash/reporter.h"
 
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,9 @@ namespace {
 
 using crash_test::ReadFile;
 using crash_test::ReporterTest;
+using crash_test::ReportHold;
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 std::exception_ptr Thrown(void (*thrower)()) {
   try {
@@ -226,6 +229,7 @@ TEST_F(ReporterBehaviour, AReportMadeWhileTheUiThreadWaitsForAnotherIsQueuedBehi
       reporter_ptr->HandleException(Thrown(RescanFailing), "Timer1");
       nested_done = true;
     }
+    return true;
   };
   Reporter reporter(std::move(config));
   reporter_ptr = &reporter;
@@ -249,6 +253,205 @@ TEST_F(ReporterBehaviour, DamagedProgramFileIsNotCheckedWhenNotStamped) {
   Reporter reporter(std::move(config));
   EXPECT_EQ(reporter.Start(), StartResult::kRunning);
   EXPECT_FALSE(shown);
+}
+
+// The close request's part: once the UI thread's loop is ending, its wait for a report is over
+// within ui_answer_timeout, however long the reporter thread is held.
+
+TEST_F(ReporterBehaviour, WhenTheUiLoopEndsTheUiThreadStopsPumpingAndWaitsAtMostTheAnswerBound) {
+  ReporterConfig config = Config();
+  config.ui_answer_timeout = 300ms;
+  int pumps = 0;
+  config.pump_messages = [&] {
+    ++pumps;
+    return false;  // the application quits: its loop ends
+  };
+  Reporter reporter(std::move(config));
+  ReportHold hold(registry_);  // declared after the reporter: released before it stops
+  reporter.Start();
+  const auto start = Clock::now();
+  reporter.HandleException(Thrown(PlayNextFileFailing), "Timer1");
+  const auto waited = Clock::now() - start;
+  EXPECT_EQ(pumps, 1) << "no pumping once the loop ends";
+  EXPECT_TRUE(hold.Holding()) << "the wait ended while the report was still being made";
+  EXPECT_GE(waited, 300ms);
+  EXPECT_LT(waited, 10s);
+  hold.Release();
+  reporter.Stop();
+  EXPECT_EQ(SplitReports(ReadFile(DefaultReportFile())).size(), 1u) << "the report is not lost";
+}
+
+TEST_F(ReporterBehaviour, WhenTheUiLoopEndsAReportDoneWithinTheBoundIsStillWaitedFor) {
+  ReporterConfig config = Config();
+  int pumps = 0;
+  config.pump_messages = [&] {
+    ++pumps;
+    return false;
+  };
+  Reporter reporter(std::move(config));
+  reporter.Start();
+  reporter.HandleException(Thrown(PlayNextFileFailing), "Timer1");
+  EXPECT_EQ(SplitReports(ReadFile(DefaultReportFile())).size(), 1u);
+  EXPECT_EQ(pumps, 1);
+}
+
+TEST_F(ReporterBehaviour, NestedWaitsOfTheUiThreadShareOneBoundOnceItsLoopEnds) {
+  ReporterConfig config = Config();
+  config.ui_answer_timeout = 2000ms;
+  Reporter* reporter_ptr = nullptr;
+  int pumps = 0;
+  config.pump_messages = [&] {
+    if (++pumps == 1) {  // a timer tick that fails while the first report is made
+      reporter_ptr->HandleException(Thrown(RescanFailing), "Timer1");
+    }
+    return false;
+  };
+  Reporter reporter(std::move(config));
+  reporter_ptr = &reporter;
+  ReportHold hold(registry_);
+  reporter.Start();
+  const auto start = Clock::now();
+  reporter.HandleException(Thrown(PlayNextFileFailing), "TfrmQuorvelPlayer");
+  const auto waited = Clock::now() - start;
+  EXPECT_EQ(pumps, 2);
+  EXPECT_GE(waited, 2000ms);
+  EXPECT_LT(waited, 3500ms) << "one bound for both waits, not one each";
+}
+
+TEST_F(ReporterBehaviour, StopWithABoundGivesUpOnAHeldThreadAndALaterStopFinishesItsReports) {
+  Reporter reporter(Config());
+  ReportHold hold(registry_);
+  reporter.Start();
+  std::thread other([&] { reporter.HandleException(Thrown(PlayNextFileFailing), "graph"); });
+  EXPECT_TRUE(hold.WaitUntilHeld());
+  const auto start = Clock::now();
+  EXPECT_FALSE(reporter.Stop(300ms));
+  EXPECT_LT(Clock::now() - start, 10s);
+  hold.Release();
+  other.join();
+  EXPECT_TRUE(reporter.Stop(10s));
+  EXPECT_EQ(SplitReports(ReadFile(DefaultReportFile())).size(), 1u);
+}
+
+TEST_F(ReporterBehaviour, AtTheEndOfMainAHeldReporterThreadEndsTheProcessAtOnceWithExitCode0) {
+  const auto start = Clock::now();
+  const int status = crash_test::RunInChild([&] {
+    ReportHold hold(registry_);  // outlives the scope: never released
+    {
+      ReporterConfig config = Config();
+      config.ui_answer_timeout = 300ms;
+      ReporterScope scope(std::move(config));
+      std::thread([&scope] {
+        scope.Get().HandleException(Thrown(PlayNextFileFailing), "graph");
+      }).detach();
+      if (!hold.WaitUntilHeld()) return 2;
+    }
+    return 3;  // the scope's end let the program go on
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_LT(Clock::now() - start, 10s);
+}
+
+// Reports that cannot be stored are told, with the path they were meant for.
+struct Unstorable {
+  const char* name;
+  std::function<void(const std::filesystem::path& errors)> prepare;
+  bool stored;
+};
+
+class ReporterStoring : public ReporterTest, public ::testing::WithParamInterface<Unstorable> {};
+
+TEST_P(ReporterStoring, TellsWhetherTheReportWasStored) {
+  registry_.Register(NameAndRecordThread, TSyncType::stDontSync, TExceptPhase::epMainPhase);
+  const auto errors = dir_.Path() / "show" / "Errors";
+  std::filesystem::create_directories(errors.parent_path());
+  GetParam().prepare(errors);
+  const std::string path = (errors / "named.mbr").string();
+  const auto status = crash_test::RunInChildWithin(20s, [&] {
+    if (!crash_test::BecomeOrdinaryOwnerOf(dir_.Path())) return 2;
+    std::vector<std::string> written, not_stored;
+    ReporterConfig config = Config();
+    config.report_written = [&](const std::string& at) { written.push_back(at); };
+    config.report_not_stored = [&](const std::string& at) { not_stored.push_back(at); };
+    {
+      Reporter reporter(std::move(config));
+      reporter.Start();
+      reporter.HandleException(Thrown(PlayNextFileFailing), "Timer1");
+    }
+    const std::vector<std::string> told{path}, none;
+    const bool right = GetParam().stored ? written == told && not_stored == none
+                                         : written == none && not_stored == told;
+    return right ? 0 : 1;
+  });
+  ASSERT_TRUE(status.has_value()) << "the reporter hung";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReporterStoring,
+    ::testing::Values(Unstorable{"Stored", [](const std::filesystem::path&) {}, true},
+                      Unstorable{"ErrorsIsAFile",
+                                 [](const std::filesystem::path& errors) {
+                                   crash_test::WriteFile(errors, "a file where the folder belongs");
+                                 },
+                                 false},
+                      Unstorable{"ErrorsIsNotWritable",
+                                 [](const std::filesystem::path& errors) {
+                                   std::filesystem::create_directory(errors);
+                                   chmod(errors.c_str(), 0555);
+                                 },
+                                 false},
+                      Unstorable{"ReportFileIsAFifo",
+                                 [](const std::filesystem::path& errors) {
+                                   std::filesystem::create_directory(errors);
+                                   mkfifo((errors / "named.mbr").c_str(), 0644);
+                                 },
+                                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Lines about the exception from the program's hook.
+
+std::vector<ReportField> MediaFileOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const EDirectShowException&) {
+    return {{"media file", "/opt/x/Movie/b.avi"}};
+  } catch (...) {
+    return {};
+  }
+}
+
+TEST_F(ReporterBehaviour, TheHooksLinesAboutTheExceptionFollowItsMessage) {
+  ReporterConfig config = Config();
+  config.describe_exception = MediaFileOf;
+  Reporter reporter(std::move(config));
+  reporter.Start();
+  reporter.HandleException(Thrown(PlayNextFileFailing), "Timer1");
+  reporter.HandleException(Thrown(RescanFailing), "Timer1");
+  const std::string content = ReadFile(DefaultReportFile());
+  const auto chunks = SplitReports(content);
+  ASSERT_EQ(chunks.size(), 2u);
+  EXPECT_NE(chunks[0].text.find("exception message : Cannot render the file ($80040265).\r\n"
+                                "media file        : /opt/x/Movie/b.avi\r\n"
+                                "module            : "),
+            std::string_view::npos);
+  EXPECT_EQ(chunks[1].text.find("media file"), std::string_view::npos);
+}
+
+TEST_F(ReporterBehaviour, AFailingHookCostsItsLinesNotTheReport) {
+  ReporterConfig config = Config();
+  config.describe_exception = [](const std::exception_ptr&) -> std::vector<ReportField> {
+    throw std::runtime_error("hook failed");
+  };
+  Reporter reporter(std::move(config));
+  reporter.Start();
+  reporter.HandleException(Thrown(PlayNextFileFailing), "Timer1");
+  EXPECT_NE(ReadFile(DefaultReportFile())
+                .find("exception message : Cannot render the file ($80040265).\r\n"
+                      "module            : "),
+            std::string::npos);
 }
 
 }  // namespace

@@ -28,8 +28,9 @@ void PlayerTest::AddClip(const std::string& name, const testing_support::ClipSpe
   testing_support::CopyClip(MoviePath(name), spec);
 }
 
-void PlayerTest::StartPlayer() {
-  player_ = std::make_unique<PlayerProcess>(root_ / "X/bin/QuorvelPlayer");
+void PlayerTest::StartPlayer(std::vector<std::string> arguments) {
+  player_ =
+      std::make_unique<PlayerProcess>(root_ / "X/bin/QuorvelPlayer", "", std::move(arguments));
 }
 
 TopLevel PlayerTest::WaitForWindow() {

@@ -42,7 +42,8 @@ class PlayerTest : public ::testing::Test {
                testing_support::ClipKind kind = testing_support::ClipKind::MjpegPcm);
   void AddClip(const std::string& name, const testing_support::ClipSpec& spec);
 
-  void StartPlayer();
+  // Starts the program, with `arguments` if given (it reads none).
+  void StartPlayer(std::vector<std::string> arguments = {});
   // The player's top-level window once it is on the screen; throws when it does not come.
   TopLevel WaitForWindow();
   // Starts the player and waits until the window's centre shows `colour`.

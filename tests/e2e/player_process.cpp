@@ -14,16 +14,20 @@ extern char** environ;
 
 namespace e2e {
 
-PlayerProcess::PlayerProcess(const std::string& program, const std::string& stderr_file) {
-  std::string arg0 = program;
-  char* argv[] = {arg0.data(), nullptr};
+PlayerProcess::PlayerProcess(const std::string& program, const std::string& stderr_file,
+                             std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), program);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!stderr_file.empty()) {
     posix_spawn_file_actions_addopen(&actions, 2, stderr_file.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
-  const int error = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
+  const int error =
+      posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) throw std::runtime_error("cannot start " + program);
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -12,9 +13,10 @@ namespace e2e {
 // stderr. It is killed and reaped when the object goes, whatever state the test left it in.
 class PlayerProcess {
  public:
-  // Starts `program` with no arguments; throws std::runtime_error when it cannot.
-  // Starts `program`; with `stderr_file`, its standard error goes to that file.
-  explicit PlayerProcess(const std::string& program, const std::string& stderr_file = {});
+  // Starts `program` with `arguments` (none by default); with `stderr_file`, its standard
+  // error goes to that file. Throws std::runtime_error when it cannot.
+  explicit PlayerProcess(const std::string& program, const std::string& stderr_file = {},
+                         std::vector<std::string> arguments = {});
   ~PlayerProcess();
   PlayerProcess(const PlayerProcess&) = delete;
   PlayerProcess& operator=(const PlayerProcess&) = delete;

@@ -37,7 +37,8 @@ void TestRenderer::FilterRemoved() {
   sink_ = nullptr;
 }
 
-GraphTest::GraphTest() {
+GraphTest::GraphTest(std::unique_ptr<media::GraphBackend> backend)
+    : graph("FilterGraph1", std::move(backend)) {
   filter.BaseFilter.ReadData(player::stored_layout::kFilterBaseFilterData);
   filter.SetFilterGraph(&graph);
   graph.OnGraphComplete = [this](media::TFilterGraph&, media::HRESULT) {
@@ -94,6 +95,11 @@ std::string GraphTest::Clip(const std::string& name, const testing_support::Clip
   const std::string path = dir / name;
   testing_support::CopyClip(path, spec);
   return path;
+}
+
+std::unique_ptr<media::GstGraphBackend> ShortPrerollBackend(std::function<bool()> closing) {
+  return std::make_unique<media::GstGraphBackend>(media::GstGraphBackend::kStallLimit,
+                                                  std::move(closing), kShortPreroll);
 }
 
 namespace {

@@ -3,6 +3,9 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,7 +46,9 @@ class TestRenderer : public media::TGraphMember, public media::TGraphListener {
 // it, as the player window binds them, and the graph's two events counted.
 class GraphTest : public testing::Test {
  protected:
-  GraphTest();
+  // The graph over `backend`: the player's own backend unless a test needs other limits.
+  explicit GraphTest(
+      std::unique_ptr<media::GraphBackend> backend = std::make_unique<media::GstGraphBackend>());
   ~GraphTest() override;
 
   GstElement* Pipeline() const;
@@ -57,7 +62,7 @@ class GraphTest : public testing::Test {
   int Reported() const { return static_cast<int>(reported.size()); }
 
   testing_support::TempDir dir;
-  media::TFilterGraph graph{"FilterGraph1", std::make_unique<media::GstGraphBackend>()};
+  media::TFilterGraph graph;
   TestRenderer renderer{graph};
   media::TFilter filter{"Filter1"};
   int completions = 0;
@@ -65,6 +70,13 @@ class GraphTest : public testing::Test {
   std::vector<std::thread::id> handler_threads;
   std::vector<std::string> reported;
 };
+
+// How long ShortPrerollBackend waits for a file's first picture.
+constexpr std::chrono::seconds kShortPreroll{3};
+
+// The graph's backend with a short wait for a file's first picture, for tests of files that
+// never give one, and asked to close when `closing` says so.
+std::unique_ptr<media::GstGraphBackend> ShortPrerollBackend(std::function<bool()> closing);
 
 // Open file descriptors and threads of this process.
 int OpenDescriptors();

@@ -142,6 +142,7 @@ TEST_F(GraphTest, FilesThatCannotBeRenderedRaiseWithCodeAndText) {
       if (c.code != 0) {
         EXPECT_EQ(e.ErrorCode(), c.code) << e.what();
       }
+      EXPECT_EQ(e.MediaFile(), dir / c.name);
       EXPECT_LT(e.ErrorCode(), 0);
       EXPECT_TRUE(std::regex_match(std::string(e.what()), format)) << e.what();
     }
@@ -250,10 +251,15 @@ void NoteFreed(gpointer moment, GObject*) {
   *static_cast<std::chrono::steady_clock::time_point*>(moment) = std::chrono::steady_clock::now();
 }
 
+class ShortPrerollGraphTest : public GraphTest {
+ protected:
+  ShortPrerollGraphTest() : GraphTest(ShortPrerollBackend([] { return false; })) {}
+};
+
 // The finished file's chain is kept only for the moment the next file takes to show its first
 // picture; a next file that takes long (here one whose picture never arrives, which fails by
 // the time-out) does not keep it alive all that time.
-TEST_F(GraphTest, AFinishedFilesChainIsStoppedWhileASlowNextFileIsWaitedFor) {
+TEST_F(ShortPrerollGraphTest, AFinishedFilesChainIsStoppedWhileASlowNextFileIsWaitedFor) {
   graph.SetActive(true);
   const std::string clip = Clip("a.avi", {ClipKind::MjpegPcm, "red", 0.2});
   PlayFile(clip);
@@ -276,7 +282,7 @@ TEST_F(GraphTest, AFinishedFilesChainIsStoppedWhileASlowNextFileIsWaitedFor) {
   gst_pad_remove_probe(input, hold);
   gst_object_unref(input);
   ASSERT_NE(freed, std::chrono::steady_clock::time_point{});
-  EXPECT_GE(failed - asked, std::chrono::seconds(4)) << "the file failed by the time-out";
+  EXPECT_GE(failed - asked, kShortPreroll) << "the file failed by the time-out";
   EXPECT_LT(freed - asked, std::chrono::seconds(2)) << "the finished file's chain waited along";
   // The graph plays again afterwards.
   PlayFile(clip);

@@ -252,6 +252,45 @@ TEST_F(PlayCycle, AFileThatCannotBeRenderedIsReportedAndThePlayerGoesIdle) {
   EXPECT_EQ(reported_[0].message, "Could not determine type of stream. ($80040265).");
 }
 
+// The status line tells the operator what plays, or since when and why nothing does, and
+// which report says more.
+TEST_F(PlayCycle, TheStatusSaysWhatPlaysOrWhyThePlayerIsIdle) {
+  auto status = [this] { return form_->Show().Status(); };
+  auto starts_with = [](const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0;
+  };
+  AddFiles({});
+  Create();
+  FileEnds();
+  EXPECT_TRUE(starts_with(status(), "Idle since ")) << status();
+  EXPECT_NE(status().find(": no file to play in " + Movie()), std::string::npos) << status();
+
+  Reset();
+  AddFiles({"a.avi", "b.avi"});
+  Create();
+  shared_.fail_render = {"b.avi"};
+  FileEnds();
+  EXPECT_TRUE(starts_with(status(), "Playing " + Movie() + "a.avi since ")) << status();
+  shared_.backend->Emit(media::EC_COMPLETE);
+  ASSERT_TRUE(WaitUntil([&] { return !reported_.empty(); }));
+  EXPECT_NE(status().find(": could not play " + Movie() + "b.avi"), std::string::npos)
+      << status();
+  form_->ReportStored("/x/Errors/report.mbr");
+  EXPECT_NE(status().find("; crash report /x/Errors/report.mbr"), std::string::npos) << status();
+  form_->ReportStored("/x/Errors/later.mbr");  // not about this failure
+  EXPECT_EQ(status().find("later.mbr"), std::string::npos) << status();
+
+  // An error while the only file left plays: it runs on, and so the status stays.
+  Reset();
+  AddFiles({"a.avi"});
+  Create();
+  FileEnds();
+  Delete("a.avi");
+  shared_.backend->Emit(media::EC_ERROR_STILLPLAYING);
+  ASSERT_TRUE(WaitUntil([&] { return form_->PlayList()->Count() == 0; }));
+  EXPECT_TRUE(starts_with(status(), "Playing " + Movie() + "a.avi since ")) << status();
+}
+
 TEST_F(PlayCycle, GraphEventsReachTheCycleOnceEachAndStaleOnesAreDropped) {
   AddFiles({"a.avi", "b.avi", "c.avi"});
   Create();

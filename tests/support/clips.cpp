@@ -57,6 +57,13 @@ std::string Description(const std::string& path, const ClipSpec& spec) {
   throw std::logic_error("no pipeline for this kind");
 }
 
+// One picture of `colour` that stands for `seconds` (a frame rate of 1/seconds).
+std::string Slide(const std::string& colour, int seconds) {
+  return "videotestsrc pattern=" + std::to_string(Pattern(colour)) +
+         " num-buffers=1 ! video/x-raw,format=I420,width=320,height=240,framerate=1/" +
+         std::to_string(seconds);
+}
+
 void RunPipeline(const std::string& description) {
   gst_init(nullptr, nullptr);
   GError* error = nullptr;
@@ -113,6 +120,16 @@ void MakeClip(const std::string& path, const ClipSpec& spec) {
   } else {
     RunPipeline(Description(path, spec));
   }
+}
+
+void MakeSlideClip(const std::string& path, const std::vector<std::string>& colours,
+                   int seconds_each) {
+  std::string description =
+      "concat name=slides ! jpegenc ! avimux ! filesink location=\"" + path + "\" ";
+  for (const std::string& colour : colours) {
+    description += Slide(colour, seconds_each) + " ! slides. ";
+  }
+  RunPipeline(description);
 }
 
 void CopyClip(const std::string& path, const ClipSpec& spec) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -28,5 +29,11 @@ void MakeClip(const std::string& path, const ClipSpec& spec);
 // Makes each kind of clip once in a cache folder and copies it to `path`: tests that need
 // many clips do not encode each again.
 void CopyClip(const std::string& path, const ClipSpec& spec);
+
+// Makes a slide show at `path`, an AVI of Motion JPEG without sound: one 320x240 picture of
+// each colour in turn, each standing for `seconds_each` (the stream's frame rate is one
+// picture per `seconds_each`). Throws std::runtime_error when it cannot.
+void MakeSlideClip(const std::string& path, const std::vector<std::string>& colours,
+                   int seconds_each);
 
 }  // namespace testing_support

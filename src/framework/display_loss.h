@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace framework {
+
+// The connection to the X display is lost for good (the X server ended or went away): the
+// program can show nothing any more and ends with exit code 1. Its crash report says so.
+class EDisplayLost : public std::runtime_error {
+ public:
+  explicit EDisplayLost(const std::string& display)
+      : std::runtime_error("The connection to the X display \"" + display + "\" was lost.") {}
+};
+
+// Watches for the loss of the X display. Both connections to it end the program at once when
+// they break: Qt's (the window) and Xlib's (the renderer's own), each with exit code 1. Before
+// that, `on_lost` is called once, on the thread that noticed, with the display's name, so that
+// a report can be stored; it must not wait for the UI thread's event loop, which has ended.
+// Create after the application object; one per process.
+class DisplayLossWatch {
+ public:
+  explicit DisplayLossWatch(std::function<void(const std::string& display)> on_lost);
+  ~DisplayLossWatch();
+  DisplayLossWatch(const DisplayLossWatch&) = delete;
+  DisplayLossWatch& operator=(const DisplayLossWatch&) = delete;
+};
+
+}  // namespace framework

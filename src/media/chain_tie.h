@@ -1,0 +1,60 @@
+#pragma once
+
+#include <mutex>
+
+namespace media {
+
+class GstGraphBackend;
+
+// What a file's chain shares with the graph across threads: whether the graph still holds the
+// chain, and whether the state change that opened the file has returned. The chain's signal
+// handlers and the thread that opens the file reach the graph only through here, so that once
+// the graph has let go of the chain (the file left the graph, or the graph went) nothing of the
+// chain reaches it, on whatever thread the chain still runs.
+//
+// Opening a file can block for as long as its storage does not answer (a FIFO nobody writes
+// to, a mount that hangs), and a chain whose opening state change has not returned cannot be
+// stopped without blocking on its state lock. Such a chain is stopped and released by the
+// thread that opens it, once that state change returns. Shared (std::shared_ptr) by the graph,
+// the chain's signal handlers and its opening call.
+class ChainTie {
+ public:
+  explicit ChainTie(GstGraphBackend& graph) : graph_(&graph) {}
+  ChainTie(const ChainTie&) = delete;
+  ChainTie& operator=(const ChainTie&) = delete;
+
+  // Any thread: runs `step(graph)` while the graph holds the chain, else nothing. The graph
+  // does not let go while a step runs, so a step must not wait for the UI thread.
+  template <class Step>
+  void WithGraph(Step&& step) {
+    std::lock_guard lock(mutex_);
+    if (graph_ != nullptr) step(*graph_);
+  }
+
+  // The opening thread, once its state change has returned: runs `step` as WithGraph does.
+  // Returns true when the graph has let go of the chain meanwhile: stopping and releasing it
+  // is then this thread's task.
+  template <class Step>
+  bool Opened(Step&& step) {
+    std::lock_guard lock(mutex_);
+    opened_ = true;
+    if (graph_ != nullptr) step(*graph_);
+    return graph_ == nullptr;
+  }
+
+  // UI thread: the graph lets go of the chain, once a step in progress has ended. Returns
+  // whether stopping the chain is the caller's task; false while its opening state change
+  // runs, whose thread then stops and releases it.
+  bool LetGo() {
+    std::lock_guard lock(mutex_);
+    graph_ = nullptr;
+    return opened_;
+  }
+
+ private:
+  std::mutex mutex_;
+  GstGraphBackend* graph_;
+  bool opened_ = false;
+};
+
+}  // namespace media

@@ -1,0 +1,50 @@
+#include "media/delivery_mark.h"
+
+namespace media {
+namespace {
+
+constexpr auto kProbeTypes =
+    static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM);
+
+void DeleteMark(gpointer mark) {
+  delete static_cast<DeliveryMark*>(mark);
+}
+
+}  // namespace
+
+DeliveryMark::DeliveryMark() {
+  gst_segment_init(&segment_, GST_FORMAT_TIME);
+}
+
+gulong DeliveryMark::Watch(GstPad* input, DeliveryMark& mark) {
+  return gst_pad_add_probe(input, kProbeTypes, &OnData, &mark, nullptr);
+}
+
+const DeliveryMark& DeliveryMark::WatchNew(GstPad* input) {
+  auto* mark = new DeliveryMark();
+  gst_pad_add_probe(input, kProbeTypes, &OnData, mark, &DeleteMark);
+  return *mark;
+}
+
+GstPadProbeReturn DeliveryMark::OnData(GstPad*, GstPadProbeInfo* info, gpointer self) {
+  auto* mark = static_cast<DeliveryMark*>(self);
+  if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+    mark->Took(GST_PAD_PROBE_INFO_BUFFER(info));
+  } else if (GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+             GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
+    gst_event_copy_segment(event, &mark->segment_);
+  }
+  return GST_PAD_PROBE_OK;
+}
+
+// A buffer without a time, or outside the segment, leaves the mark as it was.
+void DeliveryMark::Took(const GstBuffer* buffer) {
+  const GstClockTime start =
+      gst_segment_to_running_time(&segment_, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+  if (!GST_CLOCK_TIME_IS_VALID(start)) return;
+  const GstClockTime duration = GST_BUFFER_DURATION(buffer);
+  until_.store(GST_CLOCK_TIME_IS_VALID(duration) ? start + duration : start,
+               std::memory_order_relaxed);
+}
+
+}  // namespace media
