@@ -155,6 +155,8 @@ std::vector<std::string> PosixMediaFolder::ListMovieFiles(const std::string& fol
 
 bool PosixMediaFolder::HoldBack(int dir_fd, const char* name, const timespec& now,
                                 const std::optional<std::unordered_set<std::string>>& touched) {
+  // The common case, a folder nobody wrote to since the last scan, costs no lookup at all.
+  if (touched && touched->empty() && held_back_.empty()) return false;
   const std::string key(name);
   if (touched && !touched->contains(key) && !held_back_.contains(key)) return false;
   if (!StillBeingWritten(dir_fd, name, now)) return false;
