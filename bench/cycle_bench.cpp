@@ -31,8 +31,8 @@
 #include "framework/application.h"
 #include "framework/heap.h"
 #include "framework/messages.h"
-#include "media/gst_graph_backend.h"
-#include "media/renderer_bin.h"
+#include "media/gst/gst_graph_backend.h"
+#include "media/gst/renderer_bin.h"
 #include "player/play_main.h"
 #include "support/clips.h"
 #include "support/temp_dir.h"
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
                                                  GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
                     &OnRendererInput, &screen, nullptr);
   gst_object_unref(input);
-  form.show();
+  form.SetVisible(true);
   form.FormShow();
   const double cpu_start = CpuSeconds();
   const double wall_start = Now();

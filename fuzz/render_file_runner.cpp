@@ -20,7 +20,7 @@
 #include "framework/application.h"
 #include "media/direct_show_error.h"
 #include "media/filter_graph.h"
-#include "media/gst_graph_backend.h"
+#include "media/gst/gst_graph_backend.h"
 #include "render_outcome.h"
 
 namespace {

@@ -2,15 +2,15 @@
 
 #include <typeinfo>
 
+#include "base/demangle.h"
 #include "crash/e_abort.h"
-#include "crash/stack_trace.h"
 
 namespace crash {
 
 std::string ExceptionClassOf(const std::exception_ptr& error) {
   // libstdc++ keeps the thrown object's type with the exception.
   const std::type_info* type = error.__cxa_exception_type();
-  return type ? Demangle(type->name()) : std::string("unknown exception");
+  return type ? base::Demangle(type->name()) : std::string("unknown exception");
 }
 
 std::string ExceptionMessageOf(const std::exception_ptr& error) {

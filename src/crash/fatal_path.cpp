@@ -189,21 +189,20 @@ std::string_view FormatMinimalReport(const std::tm& local) {
 }
 
 // False when `text` is not all on disk. A FIFO or device at `path` is refused: the handler
-// must never wait on one.
+// must never wait on one. Runs inside the signal handler: every step is a plain system call
+// that allocates nothing (OpenRegularFile, flock, WriteAll, fsync, and UniqueFd's close).
 bool WriteFile(const char* path, int flags, std::string_view text) {
-  const int fd = OpenRegularFile(path, O_WRONLY | O_CREAT | flags);
-  if (fd < 0) return false;
-  if (flags & O_APPEND) flock(fd, LOCK_EX | LOCK_NB);  // best effort; closing releases it
-  const bool written = WriteAll(fd, text) && fsync(fd) == 0;
-  close(fd);
-  return written;
+  const UniqueFd fd(OpenRegularFile(path, O_WRONLY | O_CREAT | flags));
+  if (!fd.Valid()) return false;
+  if (flags & O_APPEND) flock(fd.Get(), LOCK_EX | LOCK_NB);  // best effort; closing releases it
+  return WriteAll(fd.Get(), text) && fsync(fd.Get()) == 0;
 }
 
 // Wakes the watcher and waits for its answer; true when the full report was stored.
 bool AskWatcher() {
   if (g_state.ask_fd < 0 || CurrentTid() == g_state.watcher_tid) return false;
   const char ask = kAskReport;
-  if (write(g_state.ask_fd, &ask, 1) != 1) return false;
+  if (!WriteAll(g_state.ask_fd, std::string_view(&ask, 1))) return false;
   pollfd answer{g_state.answer_fd, POLLIN, 0};
   int ready;
   do {
@@ -319,7 +318,7 @@ FatalPath::~FatalPath() {
   g_config.store(nullptr);
   if (watcher_.joinable()) {
     const char quit = kQuit;
-    if (write(ask_write_.Get(), &quit, 1) == 1)
+    if (WriteAll(ask_write_.Get(), std::string_view(&quit, 1)))
       watcher_.join();
     else
       watcher_.detach();

@@ -1,12 +1,12 @@
 #include "crash/stack_trace.h"
 
-#include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
-#include <memory>
+
+#include "base/demangle.h"
 
 namespace crash {
 namespace {
@@ -27,7 +27,7 @@ StackFrame Resolve(void* address) {
   if (info.dli_fname) frame.module = BaseName(info.dli_fname);
   frame.module_offset = frame.address - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
   if (info.dli_sname) {
-    frame.function = Demangle(info.dli_sname);
+    frame.function = base::Demangle(info.dli_sname);
     frame.function_offset = frame.address - reinterpret_cast<std::uintptr_t>(info.dli_saddr);
   }
   return frame;
@@ -52,13 +52,6 @@ std::vector<StackFrame> Symbolize(const StackAddresses& addresses) {
   frames.reserve(addresses.size());
   for (void* address : addresses) frames.push_back(Resolve(address));
   return frames;
-}
-
-std::string Demangle(const char* name) {
-  int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> demangled(
-      abi::__cxa_demangle(name, nullptr, nullptr, &status), &std::free);
-  return status == 0 && demangled ? std::string(demangled.get()) : std::string(name);
 }
 
 }  // namespace crash

@@ -18,7 +18,4 @@ StackAddresses CaptureStack(int skip = 0);
 // so the program should export its symbols). Not async-signal-safe.
 std::vector<StackFrame> Symbolize(const StackAddresses& addresses);
 
-// The demangled name of a C++ symbol or type name; the input itself if it is not mangled.
-std::string Demangle(const char* name);
-
 }  // namespace crash

@@ -6,7 +6,8 @@
 
 namespace crash {
 
-// Owns a file descriptor and closes it when it goes. Not thread-safe.
+// Owns a file descriptor and closes it when it goes. Not thread-safe. It only ever calls
+// close(), which is async-signal-safe, so a signal handler may hold one.
 class UniqueFd {
  public:
   UniqueFd() = default;

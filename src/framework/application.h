@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QApplication>
-
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace framework {
@@ -17,10 +16,11 @@ class TForm;
 using ExceptionSink = std::function<void(std::exception_ptr, std::string_view sender)>;
 
 // The application object: one per process, created by main before any form and destroyed
-// after all forms. It owns the Qt application, the forms it created and the exception sink.
-// UI thread only.
+// after all forms. It owns the platform's application (its event loop), the forms it created
+// and the exception sink. UI thread only.
 class TApplication {
  public:
+  // `argc` and `argv` are the platform's arguments; they must outlive the application object.
   TApplication(int& argc, char** argv);
   ~TApplication();
   TApplication(const TApplication&) = delete;
@@ -38,9 +38,16 @@ class TApplication {
   // escaping the construction leaves `reference` null and goes to HandleException.
   template <class T>
   void CreateForm(T*& reference) {
+    CreateForm(reference, [] { return std::make_unique<T>(); });
+  }
+
+  // The same, with the form constructed by `make` (a callable returning std::unique_ptr<T>):
+  // the program entry hands the form the platform's pieces it chose.
+  template <class T, class Make>
+  void CreateForm(T*& reference, Make&& make) {
     reference = nullptr;
     try {
-      auto form = std::make_unique<T>();
+      std::unique_ptr<T> form = std::forward<Make>(make)();
       reference = form.get();
       AdoptForm(std::move(form));
     } catch (...) {
@@ -69,9 +76,12 @@ class TApplication {
   TForm* MainForm() const { return main_form_; }
 
  private:
+  // The platform's side: its application object and what it watches for the whole run.
+  class TPlatform;
+
   void AdoptForm(std::unique_ptr<TForm> form);
 
-  std::unique_ptr<QApplication> qt_;
+  std::unique_ptr<TPlatform> platform_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* main_form_ = nullptr;
   ExceptionSink sink_;

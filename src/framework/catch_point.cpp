@@ -3,10 +3,10 @@
 #include <cxxabi.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
-#include <memory>
 #include <string>
+
+#include "base/demangle.h"
 
 namespace framework {
 namespace {
@@ -14,10 +14,7 @@ namespace {
 std::string CurrentExceptionClass() {
   const std::type_info* type = abi::__cxa_current_exception_type();
   if (type == nullptr) return "unknown";
-  int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> name(
-      abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), &std::free);
-  std::string text = status == 0 && name ? name.get() : type->name();
+  const std::string text = base::Demangle(type->name());
   auto colons = text.rfind("::");
   return colons == std::string::npos ? text : text.substr(colons + 2);
 }

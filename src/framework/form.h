@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QWidget>
-
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+
+#include "framework/native_child.h"
 
 namespace framework {
 
@@ -20,16 +21,17 @@ using TNotifyEvent = std::function<void()>;
 using TMessageHandler = std::function<void(TMessage&)>;
 
 // The form base: a frameless top-level window whose events are bound by the derived class
-// to its handlers. Messages are QEvents whose type is the message number (user range,
-// 1000..65535); each is dispatched to the handler bound to its number. Every handler runs
+// to its handlers. Messages posted to the form (PostMessage) arrive through the platform's
+// event loop and are dispatched by number to the handler bound to it. Every handler runs
 // inside a catch point that hands exceptions to Application.HandleException.
-// UI thread only. Owned by the application object.
-class TForm : public QWidget {
-  Q_OBJECT
-
+// The window itself belongs to the platform (TWindow, defined by the platform's
+// implementation); the form owns it. UI thread only. Owned by the application object.
+class TForm {
  public:
   explicit TForm(std::string name);
-  ~TForm() override;
+  virtual ~TForm();
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
 
   const std::string& Name() const { return name_; }
 
@@ -52,15 +54,45 @@ class TForm : public QWidget {
   // application's clean-up before the form's components are destroyed.
   void DoDestroy();
 
- protected:
-  bool event(QEvent* e) override;
-  void showEvent(QShowEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
+  // The window's look and place: its title, the size of its client area, its top-left corner
+  // on the screen, and the colour (0xRRGGBB) the window system fills its client area with.
+  void SetCaption(const std::string& caption);
+  void SetClientSize(int width, int height);
+  void SetPosition(int left, int top);
+  void SetColor(std::uint32_t rgb);
+
+  // Showing the form runs OnShow just before the window is mapped. Visible tells whether the
+  // window is mapped (shown by the window system), so it is still false while OnShow runs.
+  void SetVisible(bool visible);
+  bool Visible() const;
+
+  // Asks the window to close, as the window manager's close button does. Nothing refuses a
+  // close; closing the main form ends the program.
+  void Close();
+
+  // Makes the form's native window exist, if it does not yet.
+  void HandleNeeded();
+
+  // A native child window that fills the client area and follows its size, for video.
+  std::unique_ptr<TNativeChild> CreateNativeChild();
+
+  // The platform's window of this form.
+  class TWindow;
+  TWindow& Window() const { return *window_; }
 
  private:
+  // Called by the platform's window. A posted message: runs the handler bound to its number and
+  // returns true, or returns false when none is bound.
+  bool Dispatch(const TMessage& message);
+  // The window is about to be mapped.
+  void Showing();
+  // The window was closed.
+  void Closed();
+
   std::string name_;
   std::map<int, TMessageHandler> handlers_;
   bool destroyed_ = false;
+  std::unique_ptr<TWindow> window_;
 };
 
 }  // namespace framework

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QTimer>
-
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace framework {
@@ -13,6 +12,9 @@ namespace framework {
 class TTimer {
  public:
   TTimer(std::string name, bool enabled, int interval_ms);
+  ~TTimer();
+  TTimer(const TTimer&) = delete;
+  TTimer& operator=(const TTimer&) = delete;
 
   const std::string& Name() const { return name_; }
   bool Enabled() const { return enabled_; }
@@ -23,12 +25,16 @@ class TTimer {
   std::function<void(TTimer& sender)> OnTimer;
 
  private:
+  // The platform's timer: it ticks every Interval while on, and calls Tick.
+  class TTicker;
+
   void Restart();
+  void Tick();
 
   std::string name_;
   bool enabled_;
   int interval_;
-  QTimer timer_;
+  std::unique_ptr<TTicker> ticker_;
 };
 
 }  // namespace framework

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QTimer>
-
 #include <chrono>
+#include <memory>
 
 namespace framework {
 
@@ -27,7 +26,9 @@ class Watchdog {
   void Feed();
   void Stopping();
 
-  QTimer timer_;
+  // The event loop's side: the keep-alive timer, and the hooks into the loop's start and end.
+  class TLoopTimer;
+  std::unique_ptr<TLoopTimer> timer_;
   std::chrono::milliseconds feed_interval_{0};
   bool under_systemd_ = false;
   bool stopping_sent_ = false;

@@ -14,7 +14,10 @@ std::uint32_t ReadU32(std::span<const std::uint8_t> data, size_t at) {
          static_cast<std::uint32_t>(data[at + 3]) << 24;
 }
 
-// UTF-16LE to UTF-8; nothing for unpaired surrogates.
+// UTF-16LE to UTF-8. Written out here rather than taken from GLib's g_utf16_to_utf8: the
+// stored record is read by this same neutral code on every platform, and the Windows build
+// has no GLib. Like GLib's conversion, it refuses a surrogate that is not half of a pair
+// (nothing, not a dropped or replaced unit), so that a damaged name never reads as a good one.
 std::optional<std::string> Utf16LeToUtf8(std::span<const std::uint8_t> bytes) {
   std::string out;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {

@@ -4,10 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include <QTimer>
-
 #include "framework/catch_point.h"
-#include "framework/ui_thread.h"
 
 namespace media {
 namespace {
@@ -28,12 +25,8 @@ void NamingFile(const std::string& file, Step&& step) {
 
 TFilterGraph::TFilterGraph(std::string name, std::unique_ptr<GraphBackend> backend)
     : name_(std::move(name)), backend_(std::move(backend)),
-      event_window_(std::make_unique<QObject>()),
-      progress_timer_(std::make_unique<QTimer>()) {
-  progress_timer_->setInterval(1000);
-  QObject::connect(progress_timer_.get(), &QTimer::timeout, [this] {
-    framework::CatchPoint(name_, [this] { backend_->CheckProgress(); });
-  });
+      progress_timer_(name_, false, 1000) {
+  progress_timer_.OnTimer = [this](framework::TTimer&) { backend_->CheckProgress(); };
 }
 
 TFilterGraph::~TFilterGraph() {
@@ -76,7 +69,7 @@ void TFilterGraph::SetActive(bool active) {
 void TFilterGraph::Activate() {
   backend_->Create([this](TGraphEvent event) { QueueEvent(std::move(event)); });
   active_ = true;
-  progress_timer_->start();
+  progress_timer_.SetEnabled(true);
   for (TGraphMember* member : members_) {
     GstElement* filter = member->PrepareFilter();
     if (filter != nullptr) backend_->AddFilter(filter, member->MemberName());
@@ -94,7 +87,7 @@ void TFilterGraph::Deactivate() {
     member->FilterRemoved();
   }
   active_ = false;
-  progress_timer_->stop();
+  progress_timer_.SetEnabled(false);
   backend_->Release();
 }
 
@@ -146,7 +139,7 @@ void TFilterGraph::QueueEvent(TGraphEvent event) {
   events_.push_back(std::move(event));
   if (delivery_posted_) return;
   delivery_posted_ = true;
-  framework::PostCall(event_window_.get(), [this] { DeliverEvents(); });
+  event_window_.Post([this] { DeliverEvents(); });
 }
 
 bool TFilterGraph::TakeEvent(TGraphEvent& event) {
@@ -192,8 +185,8 @@ bool TFilterGraph::HoldEnd(TGraphEvent& event) {
     std::lock_guard lock(events_mutex_);
     events_.push_front(std::move(event));  // delivery_posted_ stays set: the timer delivers
   }
-  QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(hold), event_window_.get(),
-                     [this] { DeliverEvents(); });
+  event_window_.PostAfter(std::chrono::ceil<std::chrono::milliseconds>(hold),
+                          [this] { DeliverEvents(); });
   return true;
 }
 

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QObject>
-#include <QTimer>
-
 #include <deque>
 #include <functional>
 #include <memory>
@@ -10,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/timer.h"
+#include "framework/ui_thread.h"
 #include "media/graph_backend.h"
 #include "media/graph_protocol.h"
 #include "media/take_pacer.h"
@@ -85,10 +84,10 @@ class TFilterGraph {
   std::mutex events_mutex_;
   std::deque<TGraphEvent> events_;
   bool delivery_posted_ = false;
-  // Receives the posted deliveries on the UI thread; gone with the component.
-  std::unique_ptr<QObject> event_window_;
+  // Brings the deliveries to the UI thread; those still pending go with the component.
+  framework::TCallPoster event_window_;
   // Asks the backend every second whether the running file still delivers.
-  std::unique_ptr<QTimer> progress_timer_;
+  framework::TTimer progress_timer_;
 };
 
 }  // namespace media

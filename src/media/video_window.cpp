@@ -3,11 +3,8 @@
 #include <gst/gst.h>
 #include <gst/video/videooverlay.h>
 
-#include <QWindow>
-
 #include "media/filter_graph.h"
-#include "media/native_window.h"
-#include "media/renderer_bin.h"
+#include "media/gst/renderer_bin.h"
 
 namespace media {
 namespace {
@@ -16,19 +13,12 @@ constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002);
 
 }  // namespace
 
-TVideoWindow::TVideoWindow(std::string name, QWidget* parent)
-    : QWidget(parent), name_(std::move(name)) {
-  setObjectName(QString::fromStdString(name_));
-  // A window of its own for the renderer to draw into. Qt never paints it: a late paint of
-  // Qt's would cover the picture. The server keeps it black where no picture is, and the
-  // renderer draws its last picture again whenever the window is uncovered.
-  setAttribute(Qt::WA_NativeWindow);
-  setAttribute(Qt::WA_DontCreateNativeAncestors);
-  setAttribute(Qt::WA_PaintOnScreen);
-  setAttribute(Qt::WA_NoSystemBackground);
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setFocusPolicy(Qt::NoFocus);
-  MakeBackgroundBlack(static_cast<unsigned long>(winId()));
+// A window of its own for the renderer to draw into. The server keeps it black where no
+// picture is, and the renderer draws its last picture again whenever the window is uncovered.
+TVideoWindow::TVideoWindow(std::string name, std::unique_ptr<framework::TNativeChild> window)
+    : name_(std::move(name)), window_(std::move(window)) {
+  window_->OnExpose = [this] { Exposed(); };
+  window_->OnResize = [this] { Resized(); };
 }
 
 TVideoWindow::~TVideoWindow() {
@@ -66,10 +56,10 @@ void TVideoWindow::FilterAdded() {
     CheckDSError(E_NOINTERFACE, "The renderer has no window control.");
   }
   overlay_ = drawing;
-  window_handle_ = static_cast<unsigned long>(winId());
-  // Qt owns the window's events: the renderer neither reads input from it nor watches it for
-  // exposure (that would be a thread polling the window system twenty times a second);
-  // paintEvent asks it to draw again instead.
+  window_handle_ = static_cast<unsigned long>(window_->NativeHandle());
+  // The window's events belong to the UI thread: the renderer neither reads input from it nor
+  // watches it for exposure (that would be a thread polling the window system twenty times a
+  // second); Exposed asks it to draw again instead.
   g_object_set(overlay_, "handle-events", FALSE, "handle-expose", FALSE, "force-aspect-ratio",
                FALSE, nullptr);
   gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(overlay_), window_handle_);
@@ -105,12 +95,15 @@ void TVideoWindow::ControlEvents(TControlEvent event, int) {
   // Before a file is built, the renderer takes the window's present size (exposing makes it
   // read it), so that the file's first picture is already scaled to fill the window.
   if (event == TControlEvent::ceFileRendering && overlay_ != nullptr) {
-    SyncWindowSystem();
+    window_->SyncWindowSystem();
     gst_video_overlay_expose(GST_VIDEO_OVERLAY(overlay_));
-    offered_size_ = size();
+    offered_size_ = window_->Size();
   }
 }
 
+// A renderer that has to be placed again after the display's palette changed says so with
+// EC_PALETTE_CHANGED (DirectShow's does, on a change of display mode). GStreamer's X renderer
+// draws in true colour and never asks; its placement follows the window's size instead.
 void TVideoWindow::GraphEvents(const TGraphEvent& event) {
   if (event.Code == EC_PALETTE_CHANGED) DockAgain();
 }
@@ -138,17 +131,13 @@ void TVideoWindow::DockAgain() {
                  "The video window has no native window.");
     gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(overlay_), window_handle_);
     // Style: a child window, clipped by its siblings.
-    CheckDSError(testAttribute(Qt::WA_NativeWindow) && parentWidget() != nullptr
-                     ? codes::S_OK
-                     : codes::E_FAIL,
+    CheckDSError(window_->IsChildWindow() ? codes::S_OK : codes::E_FAIL,
                  "The video window is not a child window.");
     CheckDSError(PlaceRenderer() ? codes::S_OK : codes::E_INVALIDARG,
                  "The renderer could not be placed.");
   }
   // Caption: the component's name.
-  if (!name_.empty() && windowHandle() != nullptr) {
-    windowHandle()->setTitle(QString::fromStdString(name_));
-  }
+  if (!name_.empty()) window_->SetCaption(name_);
   // Input over the picture stays with this window, which handles none.
   g_object_set(overlay_, "handle-events", FALSE, nullptr);
   docked_ = true;
@@ -160,11 +149,12 @@ void TVideoWindow::DockAgain() {
 // stretched to is the converter asked to negotiate again (it then takes a new set of shared
 // picture buffers). Returns whether the window has an area to draw into.
 bool TVideoWindow::PlaceRenderer() {
-  if (width() <= 0 || height() <= 0) return false;
-  SyncWindowSystem();
+  const framework::TSize size = window_->Size();
+  if (size.Width <= 0 || size.Height <= 0) return false;
+  window_->SyncWindowSystem();
   gst_video_overlay_expose(GST_VIDEO_OVERLAY(overlay_));
-  if (size() != offered_size_) {
-    offered_size_ = size();
+  if (size != offered_size_) {
+    offered_size_ = size;
     GstPad* input = gst_element_get_static_pad(overlay_, "sink");
     gst_pad_push_event(input, gst_event_new_reconfigure());
     gst_object_unref(input);
@@ -174,13 +164,12 @@ bool TVideoWindow::PlaceRenderer() {
 
 // The window was uncovered: the server has made it black; the renderer draws its picture
 // again, if it has one.
-void TVideoWindow::paintEvent(QPaintEvent*) {
+void TVideoWindow::Exposed() {
   if (docked_ && overlay_ != nullptr) gst_video_overlay_expose(GST_VIDEO_OVERLAY(overlay_));
 }
 
 // Follows the window's size: the renderer is placed again; the outcome is not checked.
-void TVideoWindow::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
+void TVideoWindow::Resized() {
   if (overlay_ != nullptr && !FullScreen && docked_) PlaceRenderer();
 }
 

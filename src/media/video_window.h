@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QSize>
-#include <QWidget>
-
+#include <memory>
 #include <string>
 
+#include "framework/native_child.h"
 #include "media/graph_protocol.h"
 
 namespace media {
@@ -13,17 +12,22 @@ class TFilterGraph;
 
 enum class TVideoMode { vmNormal, vmVMR };
 
-// The video window: a native black child window that fills its parent's client area and
+// The video window: a native black child window that fills its form's client area and
 // shows the picture of the graph's one video renderer, docked into it and stretched over it
 // whatever the picture's aspect ratio. The renderer (ximagesink) is created when the graph is
 // activated, added to it under the component's name and kept until deactivation; between
 // two files it keeps the last picture. UI thread only.
-class TVideoWindow : public QWidget, public TGraphMember, public TGraphListener {
+class TVideoWindow : public TGraphMember, public TGraphListener {
  public:
-  TVideoWindow(std::string name, QWidget* parent);
+  // The component shows the picture in `window`, the form's native child, which it owns.
+  TVideoWindow(std::string name, std::unique_ptr<framework::TNativeChild> window);
   ~TVideoWindow() override;
 
-  // Default settings: the standard renderer, docked, never full screen.
+  // Stored settings, at their defaults: the standard renderer, docked, never full screen.
+  // They choose among renderers and window styles where the platform offers a choice
+  // (DirectShow: the standard renderer or the mixing one, docked or full screen, top-most);
+  // GStreamer's X renderer is the one renderer here and is always docked, so only FullScreen
+  // is looked at (a full-screen renderer is not placed in the window).
   TVideoMode Mode = TVideoMode::vmNormal;
   bool FullScreen = false;
   bool FullScreenTopMost = false;
@@ -43,27 +47,24 @@ class TVideoWindow : public QWidget, public TGraphMember, public TGraphListener 
   void ControlEvents(TControlEvent event, int param) override;
   void GraphEvents(const TGraphEvent& event) override;
 
-  // The window is drawn by the server (black) and the renderer only, never by Qt.
-  QPaintEngine* paintEngine() const override { return nullptr; }
-
- protected:
-  void paintEvent(QPaintEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   bool RendererConnected() const;
   void Dock();
   void DockAgain();
   bool PlaceRenderer();
+  void Exposed();
+  void Resized();
 
   std::string name_;
+  // Drawn by the window system (black) and the renderer only.
+  std::unique_ptr<framework::TNativeChild> window_;
   TFilterGraph* graph_ = nullptr;
   GstElement* renderer_ = nullptr;
   GstElement* overlay_ = nullptr;  // the renderer's window control, while obtained
   unsigned long window_handle_ = 0;  // cached on the UI thread at activation
   bool docked_ = false;
   // The window size the renderer last offered upstream: the file's picture is scaled to it.
-  QSize offered_size_;
+  framework::TSize offered_size_{-1, -1};
 };
 
 }  // namespace media

@@ -1,10 +1,6 @@
 #include "player/play_main.h"
 
-#include <QPalette>
-#include <QVBoxLayout>
-
 #include "media/diagnostics.h"
-#include "media/gst_graph_backend.h"
 #include "player/media_folder.h"
 #include "player/stored_layout.h"
 
@@ -12,13 +8,14 @@ namespace player {
 
 TfrmQuorvelPlayer* frmQuorvelPlayer = nullptr;
 
-TfrmQuorvelPlayer::TfrmQuorvelPlayer()
-    : TfrmQuorvelPlayer(std::make_unique<media::GstGraphBackend>(), ExeName()) {}
+TfrmQuorvelPlayer::TfrmQuorvelPlayer(std::unique_ptr<media::GraphBackend> backend)
+    : TfrmQuorvelPlayer(std::move(backend), ExeName()) {}
 
 TfrmQuorvelPlayer::TfrmQuorvelPlayer(std::unique_ptr<media::GraphBackend> backend,
                                      std::string exe_name, std::unique_ptr<MediaFolder> folder)
     : TForm(stored_layout::kName),
-      VideoWindow1(new media::TVideoWindow(stored_layout::kVideoWindowName, this)),
+      VideoWindow1(std::make_unique<media::TVideoWindow>(stored_layout::kVideoWindowName,
+                                                         CreateNativeChild())),
       Filter1(stored_layout::kFilterName),
       FilterGraph1(stored_layout::kFilterGraphName, std::move(backend)),
       Timer1(stored_layout::kTimerName, stored_layout::kTimerEnabled,
@@ -33,20 +30,11 @@ TfrmQuorvelPlayer::~TfrmQuorvelPlayer() = default;
 // The window as its layout stores it: size, look, components and their bindings, handlers.
 void TfrmQuorvelPlayer::ApplyStoredLayout() {
   using namespace stored_layout;
-  setWindowTitle(kCaption);
-  setFixedSize(kClientWidth, kClientHeight);
-  setMinimumSize(0, 0);
-  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  resize(kClientWidth, kClientHeight);
-  move(kLeft, kTop);
-  QPalette red = palette();
-  red.setColor(QPalette::Window, QColor::fromRgb(kColor));
-  setPalette(red);
-  setAutoFillBackground(true);
+  SetCaption(kCaption);
+  SetClientSize(kClientWidth, kClientHeight);
+  SetPosition(kLeft, kTop);
+  SetColor(kColor);
 
-  auto* client = new QVBoxLayout(this);
-  client->setContentsMargins(0, 0, 0, 0);
-  client->addWidget(VideoWindow1);
   VideoWindow1->SetFilterGraph(&FilterGraph1);
 
   Filter1.BaseFilter.ReadData(kFilterBaseFilterData);
@@ -169,9 +157,8 @@ void TfrmQuorvelPlayer::ReSearch() {
   FPlayList->Clear();
   FPlayList->Reserve(static_cast<int>(names.size()));
   for (std::string& name : names) {
-    if (name == "." || name == ".." || (FPlayList->Count() > 0 && FPlayList->Last() == name)) {
-      continue;
-    }
+    // No "." or ".." to skip: the listing holds only names that end in ".avi".
+    if (FPlayList->Count() > 0 && FPlayList->Last() == name) continue;
     FPlayList->Add(std::move(name));
   }
   media::diagnostics::Rescan(FMoviePath, static_cast<std::size_t>(FPlayList->Count()));

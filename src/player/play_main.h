@@ -23,15 +23,16 @@ constexpr int WM_AFTERSHOW = framework::WM_USER + 710;
 // the folder every minute. UI thread only.
 class TfrmQuorvelPlayer : public framework::TForm {
  public:
-  // The window with its stored layout, over the real media framework, for the running program.
-  TfrmQuorvelPlayer();
+  // The window with its stored layout over `backend` (the program entry chooses the
+  // platform's), for the running program: the program file is this process's.
+  explicit TfrmQuorvelPlayer(std::unique_ptr<media::GraphBackend> backend);
   // The same window over `backend` and `folder`, taking `exe_name` as the program file's path.
   TfrmQuorvelPlayer(std::unique_ptr<media::GraphBackend> backend, std::string exe_name,
                     std::unique_ptr<MediaFolder> folder = RealMediaFolder());
   ~TfrmQuorvelPlayer() override;
 
   // Components, in the order of the stored layout.
-  media::TVideoWindow* VideoWindow1;
+  std::unique_ptr<media::TVideoWindow> VideoWindow1;
   media::TFilter Filter1;
   media::TFilterGraph FilterGraph1;
   framework::TTimer Timer1;

@@ -3,8 +3,6 @@
 // on), then the application object, then the report-naming handler; the entry's own steps;
 // and on the way out the application's clean-up destroys the player window while the handler
 // is still registered, then the handler goes, then the framework, and the crash reporter last.
-#include <QCoreApplication>
-
 #include "crash/crash_reporter.h"
 #include "framework/application.h"
 #include "framework/display_loss.h"
@@ -14,7 +12,8 @@
 #include "framework/watchdog.h"
 #include "media/diagnostics.h"
 #include "media/direct_show_error.h"
-#include "media/platform_start.h"
+#include "media/gst/gst_graph_backend.h"
+#include "media/gst/platform_start.h"
 #include "player/damage_message.h"
 #include "player/initial_player.h"
 #include "player/play_main.h"
@@ -43,9 +42,7 @@ crash::ReporterConfig ReporterSettings() {
   config.product_version = player::kProductVersion;
   config.pump_messages = [] { return framework::ProcessPendingEvents(20); };
   config.post_to_ui_thread = [](std::function<void()> call) {
-    if (QCoreApplication* ui = QCoreApplication::instance()) {
-      framework::PostCall(ui, std::move(call));
-    }
+    framework::PostToUiThread(std::move(call));
   };
   config.show_message = [](const std::string& text) {
     player::ShowDamageMessage(g_qt_arguments.argc, g_qt_arguments.argv, text);
@@ -63,11 +60,9 @@ crash::ReporterConfig ReporterSettings() {
   };
   config.report_written = [](const std::string& path) {
     media::diagnostics::ReportWritten(path);
-    if (QCoreApplication* ui = QCoreApplication::instance()) {
-      framework::PostCall(ui, [path] {
-        if (player::frmQuorvelPlayer != nullptr) player::frmQuorvelPlayer->ReportStored(path);
-      });
-    }
+    framework::PostToUiThread([path] {
+      if (player::frmQuorvelPlayer != nullptr) player::frmQuorvelPlayer->ReportStored(path);
+    });
   };
   config.report_not_stored = [](const std::string& path) {
     media::diagnostics::ReportNotStored(path);
@@ -99,7 +94,9 @@ int main() {
   framework::UseProgramIcon();
   framework::Application->MainFormOnTaskBar = true;
   media_start.WaitForFramework();
-  framework::Application->CreateForm(player::frmQuorvelPlayer);
+  framework::Application->CreateForm(player::frmQuorvelPlayer, [] {
+    return std::make_unique<player::TfrmQuorvelPlayer>(std::make_unique<media::GstGraphBackend>());
+  });
   media_start.LoadPluginsAhead();
   framework::DisplayLossWatch display_loss([&reporter](const std::string& display) {
     reporter.Get().HandleFatal(std::make_exception_ptr(framework::EDisplayLost(display)),

@@ -1,6 +1,7 @@
 // MAINICON is built into the program at every size the desktop asks for, and becomes the
 // icon of the program's windows.
 #include "framework/program_icon.h"
+#include "framework/qt/program_icon.h"
 
 #include <gtest/gtest.h>
 

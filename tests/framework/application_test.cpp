@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <QTimer>
-#include <QWindow>
-
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -97,9 +94,9 @@ TEST_F(ApplicationTest, MessagesReachTheirHandlersAndAFailingOneIsReportedAndThe
 }
 
 TEST_F(ApplicationTest, TheEventLoopCatchesWhatEscapesAnyOtherDispatch) {
-  QObject context;
-  PostCall(&context, [] { throw std::runtime_error("escaped"); });
-  PostCall(&context, [] { g_journal.push_back("next"); });
+  TCallPoster poster;
+  poster.Post([] { throw std::runtime_error("escaped"); });
+  poster.Post([] { g_journal.push_back("next"); });
   ASSERT_TRUE(WaitUntil([] { return g_journal.size() == 2; }));
   EXPECT_EQ(g_journal, (std::vector<std::string>{"reported from Application: escaped", "next"}));
 }
@@ -107,13 +104,10 @@ TEST_F(ApplicationTest, TheEventLoopCatchesWhatEscapesAnyOtherDispatch) {
 TEST_F(ApplicationTest, ShowRunsOnShowBeforeTheWindowIsMapped) {
   Application->CreateForm(TestForm::instance);
   bool visible_at_show = true;
-  TestForm::instance->OnShow = [&] {
-    visible_at_show = TestForm::instance->windowHandle() != nullptr &&
-                      TestForm::instance->windowHandle()->isVisible();
-  };
-  TestForm::instance->show();
+  TestForm::instance->OnShow = [&] { visible_at_show = TestForm::instance->Visible(); };
+  TestForm::instance->SetVisible(true);
   EXPECT_FALSE(visible_at_show);
-  EXPECT_TRUE(TestForm::instance->windowHandle()->isVisible());
+  EXPECT_TRUE(TestForm::instance->Visible());
 }
 
 // What OnShow posts is handled only once the showing is over: the window is visible then.
@@ -122,8 +116,8 @@ TEST_F(ApplicationTest, AMessagePostedByOnShowIsHandledWhenTheWindowIsVisible) {
   bool visible_at_message = false;
   TestForm::instance->OnShow = [] { PostMessage(TestForm::instance, kPing, 0, 0); };
   TestForm::instance->BindMessage(kPing, [&](TMessage&) {
-    visible_at_message = TestForm::instance->windowHandle()->isVisible();
-    TestForm::instance->close();
+    visible_at_message = TestForm::instance->Visible();
+    TestForm::instance->Close();
   });
   Application->Run();
   EXPECT_TRUE(visible_at_message);
@@ -155,7 +149,8 @@ TEST_F(ApplicationTest, CloseRequestsEndRunAndCleanUpDestroysTheForm) {
     SCOPED_TRACE(signal_number);
     g_journal.clear();
     Application->CreateForm(TestForm::instance);
-    QTimer::singleShot(0, [signal_number] { raise(signal_number); });
+    TCallPoster poster;
+    poster.Post([signal_number] { raise(signal_number); });
     Application->Run();
     g_journal.push_back("run returned");
     Application->DestroyForms();
@@ -180,7 +175,8 @@ TEST_F(ApplicationTest, ACloseRequestDuringABlockingHandlerIsHandledAfterIt) {
 
 TEST_F(ApplicationTest, AWindowManagerCloseOfTheMainFormEndsRun) {
   Application->CreateForm(TestForm::instance);
-  QTimer::singleShot(0, [] { TestForm::instance->close(); });
+  TCallPoster poster;
+  poster.Post([] { TestForm::instance->Close(); });
   Application->Run();
   Application->DestroyForms();
   EXPECT_EQ(g_journal.back(), "destroy");

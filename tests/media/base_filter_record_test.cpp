@@ -21,6 +21,17 @@ void PutU32(Bytes& bytes, size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
+// The stored record with `unit` added to its display name before the UTF-16 unit at `index`,
+// and both lengths grown to match: the name runs to the record's end.
+Bytes WithUnitInserted(size_t index, std::uint16_t unit) {
+  Bytes b = Stored();
+  const auto at = b.begin() + 24 + 2 * static_cast<std::ptrdiff_t>(index);
+  b.insert(at, {static_cast<std::uint8_t>(unit), static_cast<std::uint8_t>(unit >> 8)});
+  PutU32(b, 0, static_cast<std::uint32_t>(b.size() - 4));
+  PutU32(b, 20, static_cast<std::uint32_t>(b.size() - 24));
+  return b;
+}
+
 TEST(FilterReference, TheStoredRecordNamesTheFixedFilter) {
   const Bytes stored = Stored();
   ASSERT_EQ(stored.size(), 202u);
@@ -68,6 +79,10 @@ TEST(FilterReference, MalformedRecordsNameNoFilter) {
     b[24] = 0x00;
     b[25] = 0xD8;
   });
+  // An unpaired surrogate added to an otherwise good name: dropping it would read a good name.
+  cases.push_back({"lone high surrogate added", WithUnitInserted(11, 0xD800)});
+  cases.push_back({"lone low surrogate added", WithUnitInserted(11, 0xDC00)});
+  cases.push_back({"high surrogate ending the name", WithUnitInserted(88, 0xDBFF)});
   with("class manager device, not software", [](Bytes& b) { b[24 + 2 * 8] = 'c'; b[24 + 2 * 9] = 'm'; });
   with("no separator", [](Bytes& b) { b[24 + 2 * 49] = '/'; });
   with("broken class id", [](Bytes& b) { b[24 + 2 * 60] = 'Z'; });

@@ -1,5 +1,5 @@
 // The graph's cached choice of demuxers and decoders against the decoder bin's own.
-#include "media/decoder_choice.h"
+#include "media/gst/decoder_choice.h"
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>

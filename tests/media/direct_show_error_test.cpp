@@ -3,7 +3,7 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
-#include "media/platform_error.h"
+#include "media/gst/platform_error.h"
 
 namespace media {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "media/filter.h"
 #include "media/filter_graph.h"
-#include "media/gst_graph_backend.h"
+#include "media/gst/gst_graph_backend.h"
 #include "support/clips.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,7 @@
 #include "framework/watchdog.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <systemd/sd-daemon.h>
 
@@ -25,18 +26,22 @@ std::chrono::milliseconds FeedIntervalFor() {
 
 }  // namespace
 
-Watchdog::Watchdog() : under_systemd_(std::getenv("NOTIFY_SOCKET") != nullptr) {
+class Watchdog::TLoopTimer : public QTimer {};
+
+Watchdog::Watchdog()
+    : timer_(std::make_unique<TLoopTimer>()),
+      under_systemd_(std::getenv("NOTIFY_SOCKET") != nullptr) {
   if (!under_systemd_) return;
   feed_interval_ = FeedIntervalFor();
   // Queued behind whatever the application posted before its loop: READY=1 means the loop
   // has started dispatching.
-  QTimer::singleShot(0, &timer_, [this] { Ready(); });
-  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &timer_,
+  QTimer::singleShot(0, timer_.get(), [this] { Ready(); });
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, timer_.get(),
                    [this] { Stopping(); });
   if (feed_interval_.count() == 0) return;
-  timer_.setInterval(feed_interval_);
-  QObject::connect(&timer_, &QTimer::timeout, [this] { Feed(); });
-  timer_.start();
+  timer_->setInterval(feed_interval_);
+  QObject::connect(timer_.get(), &QTimer::timeout, [this] { Feed(); });
+  timer_->start();
 }
 
 Watchdog::~Watchdog() {
@@ -54,7 +59,7 @@ void Watchdog::Feed() {
 void Watchdog::Stopping() {
   if (!under_systemd_ || stopping_sent_) return;
   stopping_sent_ = true;
-  timer_.stop();
+  timer_->stop();
   sd_notify(0, "STOPPING=1");
 }
 

@@ -1,4 +1,4 @@
-#include "media/decoder_choice.h"
+#include "media/gst/decoder_choice.h"
 
 namespace media {
 namespace {
@@ -16,10 +16,6 @@ gint CompareFactories(gconstpointer a, gconstpointer b) {
 
 }  // namespace
 
-DecoderChoice::~DecoderChoice() {
-  gst_plugin_feature_list_free(factories_);
-}
-
 void DecoderChoice::Serve(GstElement* decoder) {
   g_signal_connect(decoder, "autoplug-factories", G_CALLBACK(&OnAutoplugFactories), this);
 }
@@ -34,29 +30,27 @@ GValueArray* DecoderChoice::OnAutoplugFactories(GstElement*, GstPad*, GstCaps* c
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 // clang-format on
 GValueArray* DecoderChoice::Candidates(GstCaps* caps) {
-  GList* candidates = nullptr;
+  FeatureList candidates;
   {
     std::lock_guard lock(mutex_);
     const guint32 cookie = gst_registry_get_feature_list_cookie(gst_registry_get());
     if (factories_ == nullptr || cookie != cookie_) {
-      gst_plugin_feature_list_free(factories_);
-      factories_ = g_list_sort(gst_element_factory_list_get_elements(
-                                   GST_ELEMENT_FACTORY_TYPE_DECODABLE, GST_RANK_MARGINAL),
-                               &CompareFactories);
+      factories_.reset(g_list_sort(gst_element_factory_list_get_elements(
+                                       GST_ELEMENT_FACTORY_TYPE_DECODABLE, GST_RANK_MARGINAL),
+                                   &CompareFactories));
       cookie_ = cookie;
     }
-    candidates =
-        gst_element_factory_list_filter(factories_, caps, GST_PAD_SINK, gst_caps_is_fixed(caps));
+    candidates.reset(gst_element_factory_list_filter(factories_.get(), caps, GST_PAD_SINK,
+                                                     gst_caps_is_fixed(caps)));
   }
-  GValueArray* result = g_value_array_new(g_list_length(candidates));
-  for (GList* item = candidates; item != nullptr; item = item->next) {
+  GValueArray* result = g_value_array_new(g_list_length(candidates.get()));
+  for (GList* item = candidates.get(); item != nullptr; item = item->next) {
     GValue value = G_VALUE_INIT;
     g_value_init(&value, G_TYPE_OBJECT);
     g_value_set_object(&value, item->data);
     g_value_array_append(result, &value);
     g_value_unset(&value);
   }
-  gst_plugin_feature_list_free(candidates);
   return result;
 }
 G_GNUC_END_IGNORE_DEPRECATIONS

@@ -1,10 +1,24 @@
 #pragma once
 
+#include <gst/gst.h>
+
 #include <mutex>
 
 namespace media {
 
-class GstGraphBackend;
+// What a file's chain tells the graph that holds it, on the chain's own threads (see ChainTie).
+class ChainListener {
+ public:
+  // A streaming thread: `decoder` has a new output `pad`.
+  virtual void PadAdded(GstElement* decoder, GstPad* pad) = 0;
+  // A streaming thread: `decoder` has all of its outputs.
+  virtual void NoMorePads(GstElement* decoder) = 0;
+  // The opening thread: the file could not be opened.
+  virtual void OpenFailed() = 0;
+
+ protected:
+  ~ChainListener() = default;
+};
 
 // What a file's chain shares with the graph across threads: whether the graph still holds the
 // chain, and whether the state change that opened the file has returned. The chain's signal
@@ -15,11 +29,11 @@ class GstGraphBackend;
 // Opening a file can block for as long as its storage does not answer (a FIFO nobody writes
 // to, a mount that hangs), and a chain whose opening state change has not returned cannot be
 // stopped without blocking on its state lock. Such a chain is stopped and released by the
-// thread that opens it, once that state change returns. Shared (std::shared_ptr) by the graph,
+// thread that opens it, once that state change returns. Shared (std::shared_ptr) by the FileChain,
 // the chain's signal handlers and its opening call.
 class ChainTie {
  public:
-  explicit ChainTie(GstGraphBackend& graph) : graph_(&graph) {}
+  explicit ChainTie(ChainListener& graph) : graph_(&graph) {}
   ChainTie(const ChainTie&) = delete;
   ChainTie& operator=(const ChainTie&) = delete;
 
@@ -53,7 +67,7 @@ class ChainTie {
 
  private:
   std::mutex mutex_;
-  GstGraphBackend* graph_;
+  ChainListener* graph_;
   bool opened_ = false;
 };
 

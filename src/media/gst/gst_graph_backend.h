@@ -12,18 +12,15 @@
 #include <vector>
 
 #include "framework/close_request.h"
-#include "media/decoder_choice.h"
-#include "media/delivery_mark.h"
 #include "media/graph_backend.h"
-#include "media/platform_error.h"
-
-typedef struct _GstBus GstBus;
-typedef struct _GstMessage GstMessage;
-typedef struct _GstPad GstPad;
+#include "media/gst/chain_tie.h"
+#include "media/gst/decoder_choice.h"
+#include "media/gst/delivery_mark.h"
+#include "media/gst/file_chain.h"
+#include "media/gst/gst_owned.h"
+#include "media/gst/platform_error.h"
 
 namespace media {
-
-class ChainTie;
 
 // The graph on GStreamer: one pipeline for the whole run. The members' elements (the
 // renderer, which is the member flagged as a sink, and any in-path filters) are added once
@@ -34,11 +31,12 @@ class ChainTie;
 // pads are flushed, so the renderer keeps the last picture.
 //
 // A file is opened on a thread of GStreamer's own, never on the UI thread: opening can block
-// for as long as the file's storage does not answer (see ChainTie).
+// for as long as the file's storage does not answer (see FileChain and ChainTie).
 //
-// Every bus message is handled in the bus sync handler on the thread that posted it; nothing
-// is left on the bus. Events carry the number of the file they belong to.
-class GstGraphBackend : public GraphBackend {
+// Every bus message is handled in the bus sync handler on the thread that posted it, by one
+// dispatch on its type; nothing is left on the bus. Events carry the number of the file they
+// belong to.
+class GstGraphBackend : public GraphBackend, private ChainListener {
  public:
   // How long a running file may go on without progress before it counts as stalled; see
   // CheckProgress.
@@ -82,13 +80,13 @@ class GstGraphBackend : public GraphBackend {
   void CheckProgress() override;
 
   // The pipeline, for inspection by tests; null while no graph exists.
-  GstElement* Pipeline() const { return pipeline_; }
+  GstElement* Pipeline() const { return pipeline_.get(); }
 
  private:
   // What is known of the file in the graph; guarded by mutex_.
   struct FileState {
-    std::uint64_t number = 0;  // 0: no file
-    GstElement* bin = nullptr;
+    std::uint64_t number = 0;   // 0: no file
+    GstElement* bin = nullptr;  // the bin of chain_, which owns it
     // Where the sound output's delivery stands; owned by the output's probe, which goes with
     // `bin`. Null while the file has no sound.
     const DeliveryMark* sound_mark = nullptr;
@@ -98,24 +96,20 @@ class GstGraphBackend : public GraphBackend {
     bool preroll_done = false;  // the pipeline reached PAUSED with this file
     std::optional<PlatformError> preroll_error;
   };
-  // A file's chain as the UI thread holds it: a reference to its bin, and its tie.
-  struct Chain {
-    GstElement* bin = nullptr;
-    std::shared_ptr<ChainTie> tie;
-    bool stalled = false;  // CheckProgress found it stalled
-  };
   enum class Preroll { kDone, kFailed, kClosing };
 
-  static int OnBusMessage(GstBus* bus, GstMessage* message, void* self);
-  static void OnPadAdded(GstElement* decoder, GstPad* pad, void* tie);
-  static void OnNoMorePads(GstElement* decoder, void* tie);
-  static void OpenChain(GstElement* bin, void* tie);
+  // The bus sync handler: the one dispatch of the pipeline's messages, on the posting thread.
+  static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
+  void PrerollDone();
+  void Ended();
+  void Failed(const PlatformError& error);
 
-  GstElement* MakeDecoder(const std::string& path);
-  void StartChain(GstElement* decoder);
-  void HandleMessage(GstMessage* message);
-  void PadAdded(GstElement* decoder, GstPad* pad);
-  void NoMorePads(GstElement* decoder);
+  // ChainListener: the file's chain, on its own threads, while the graph holds it.
+  void PadAdded(GstElement* decoder, GstPad* pad) override;
+  void NoMorePads(GstElement* decoder) override;
+  void OpenFailed() override;
+
+  void StartChain(FileChain chain);
   bool LinkVideo(GstElement* bin, GstPad* pad);
   bool LinkAudio(GstElement* bin, GstPad* pad);
   bool LinkToRenderer(GstPad* video_out);
@@ -128,11 +122,12 @@ class GstGraphBackend : public GraphBackend {
   void DropFile();
   void DetachFile();
   void StopRetired();
-  std::vector<GstPad*> MemberInputs() const;
+  std::vector<Owned<GstPad>> MemberInputs() const;
   void FlushMembers(bool start);
   void UnlinkMembers();
 
-  GstElement* pipeline_ = nullptr;
+  Owned<GstElement> pipeline_;
+  // The members' elements, owned by the pipeline.
   GstElement* renderer_ = nullptr;
   std::vector<GstElement*> filters_;
   EventSink sink_;
@@ -157,12 +152,13 @@ class GstGraphBackend : public GraphBackend {
   std::condition_variable preroll_changed_;
   FileState file_;
   std::uint64_t files_rendered_ = 0;
-  // The chain of the file in the graph; UI thread.
-  Chain chain_;
+  // The chain of the file in the graph, and whether CheckProgress found it stalled; UI thread.
+  std::optional<FileChain> chain_;
+  bool chain_stalled_ = false;
   // Chains of earlier files, out of the pipeline and cut off from its members, whose threads
   // are stopped once the next file runs; UI thread. Neither chains whose opening has not
   // returned (see ChainTie) nor stalled ones (see DetachFile) are stopped here.
-  std::vector<GstElement*> retired_;
+  std::vector<FileChain> retired_;
 };
 
 }  // namespace media

@@ -1,4 +1,4 @@
-#include "framework/outside_requests.h"
+#include "framework/qt/outside_requests.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::array<int, 4> kRequestSignals = {SIGTERM, SIGINT, SIGHUP, SIGUSR1};
 volatile sig_atomic_t g_write_end = -1;
-std::atomic<bool> g_close_requested{false};
 std::atomic<bool> g_after_show_pending{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
@@ -37,10 +36,6 @@ void SetHandler(void (*handler)(int)) {
 }
 
 }  // namespace
-
-bool CloseRequested() { return g_close_requested.load(std::memory_order_relaxed); }
-
-void MarkCloseRequested() { g_close_requested.store(true, std::memory_order_relaxed); }
 
 OutsideRequests::OutsideRequests(std::function<void()> on_close, AfterShow on_after_show)
     : on_close_(std::move(on_close)), on_after_show_(std::move(on_after_show)) {

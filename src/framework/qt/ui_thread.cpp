@@ -3,12 +3,30 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
+#include <QObject>
 #include <QTimer>
 
 namespace framework {
 
-void PostCall(QObject* context, std::function<void()> call) {
-  QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection);
+// The context of the poster's calls: Qt drops the queued calls of a context that is destroyed.
+class TCallPoster::TReceiver : public QObject {};
+
+TCallPoster::TCallPoster() : receiver_(std::make_unique<TReceiver>()) {}
+
+TCallPoster::~TCallPoster() = default;
+
+void TCallPoster::Post(std::function<void()> call) {
+  QMetaObject::invokeMethod(receiver_.get(), std::move(call), Qt::QueuedConnection);
+}
+
+void TCallPoster::PostAfter(std::chrono::milliseconds delay, std::function<void()> call) {
+  QTimer::singleShot(delay, receiver_.get(), std::move(call));
+}
+
+void PostToUiThread(std::function<void()> call) {
+  if (QCoreApplication* ui = QCoreApplication::instance()) {
+    QMetaObject::invokeMethod(ui, std::move(call), Qt::QueuedConnection);
+  }
 }
 
 // A nested loop for a short while: events are handled as they arrive and the thread sleeps

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QString>
 
+#include "framework/qt/program_icon.h"
+
 namespace framework {
 
 QIcon ProgramIcon() {

@@ -1,4 +1,4 @@
-#include "media/delivery_mark.h"
+#include "media/gst/delivery_mark.h"
 
 namespace media {
 namespace {

@@ -1,6 +1,8 @@
-#include "media/platform_start.h"
+#include "media/gst/platform_start.h"
 
 #include <gst/gst.h>
+
+#include "media/gst/gst_owned.h"
 
 namespace media {
 namespace {
@@ -29,7 +31,7 @@ void PlatformStart::LoadPluginsAhead() {
   if (plugins_.joinable()) return;
   plugins_ = std::thread([] {
     for (const char* name : kPluginsForAvi) {
-      if (GstPlugin* plugin = gst_plugin_load_by_name(name)) gst_object_unref(plugin);
+      const Owned<GstPlugin> plugin(gst_plugin_load_by_name(name));
     }
   });
 }

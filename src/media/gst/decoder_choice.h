@@ -2,6 +2,7 @@
 
 #include <gst/gst.h>
 
+#include <memory>
 #include <mutex>
 
 namespace media {
@@ -14,7 +15,6 @@ namespace media {
 class DecoderChoice {
  public:
   DecoderChoice() = default;
-  ~DecoderChoice();
   DecoderChoice(const DecoderChoice&) = delete;
   DecoderChoice& operator=(const DecoderChoice&) = delete;
 
@@ -26,8 +26,14 @@ class DecoderChoice {
                                           gpointer self);
   GValueArray* Candidates(GstCaps* caps);
 
+  // A list of element factories, each held by the list, released with it.
+  struct FreeFeatures {
+    void operator()(GList* list) const { gst_plugin_feature_list_free(list); }
+  };
+  using FeatureList = std::unique_ptr<GList, FreeFeatures>;
+
   std::mutex mutex_;
-  GList* factories_ = nullptr;  // guarded by mutex_
+  FeatureList factories_;  // guarded by mutex_
   guint32 cookie_ = 0;
 };
 

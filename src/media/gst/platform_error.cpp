@@ -1,4 +1,4 @@
-#include "media/platform_error.h"
+#include "media/gst/platform_error.h"
 
 #include <gst/gst.h>
 

@@ -1,0 +1,476 @@
+#include "media/gst/gst_graph_backend.h"
+
+#include <gst/gst.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <utility>
+
+#include "media/closing_abort.h"
+#include "media/diagnostics.h"
+#include "media/gst/pads.h"
+
+namespace media {
+namespace {
+
+// Ends the stream of a renderer that gets no picture from the file, so that it prerolls.
+void EndRendererStream(GstElement* renderer, gpointer) {
+  const Owned<GstPad> input(gst_element_get_static_pad(renderer, "sink"));
+  gst_pad_send_event(input.get(), gst_event_new_eos());
+}
+
+void SetBusHandler(GstElement* pipeline, GstBusSyncHandler handler, gpointer data) {
+  const Owned<GstBus> bus(gst_element_get_bus(pipeline));
+  gst_bus_set_sync_handler(bus.get(), handler, data, nullptr);
+}
+
+PlatformError ErrorOf(GstMessage* message) {
+  Owned<GError> error;
+  gst_message_parse_error(message, OutParam(error), nullptr);
+  return MapPlatformError(error.get());
+}
+
+PlatformError WarningOf(GstMessage* message) {
+  Owned<GError> warning;
+  gst_message_parse_warning(message, OutParam(warning), nullptr);
+  return MapPlatformError(warning.get());
+}
+
+GstClockTime Later(GstClockTime a, GstClockTime b) {
+  if (!GST_CLOCK_TIME_IS_VALID(a)) return b;
+  if (!GST_CLOCK_TIME_IS_VALID(b)) return a;
+  return std::max(a, b);
+}
+
+}  // namespace
+
+GstGraphBackend::GstGraphBackend(std::chrono::milliseconds stall_limit,
+                                 std::function<bool()> closing,
+                                 std::chrono::milliseconds preroll_timeout)
+    : stall_limit_(stall_limit), closing_(std::move(closing)), preroll_timeout_(preroll_timeout) {
+  gst_init(nullptr, nullptr);
+}
+
+GstGraphBackend::~GstGraphBackend() { Release(); }
+
+void GstGraphBackend::Create(EventSink sink) {
+  if (pipeline_ != nullptr) Release();
+  sink_ = std::move(sink);
+  pipeline_ = Sink(gst_pipeline_new("FilterGraph"));
+  SetBusHandler(pipeline_.get(), &OnBusMessage, this);
+}
+
+bool GstGraphBackend::AddFilter(GstElement* filter, const std::string& name) {
+  if (pipeline_ == nullptr || filter == nullptr) return false;
+  gst_object_set_name(GST_OBJECT(filter), name.c_str());
+  if (!gst_bin_add(GST_BIN(pipeline_.get()), filter)) return false;
+  if (renderer_ == nullptr && GST_OBJECT_FLAG_IS_SET(filter, GST_ELEMENT_FLAG_SINK)) {
+    renderer_ = filter;
+    if (const Owned<GstPad> input = FirstPad(filter, GST_PAD_SINK)) {
+      renderer_probe_ = DeliveryMark::Watch(input.get(), picture_mark_);
+    }
+  } else {
+    filters_.push_back(filter);
+  }
+  gst_element_sync_state_with_parent(filter);
+  return true;
+}
+
+bool GstGraphBackend::RemoveFilter(GstElement* filter) {
+  if (pipeline_ == nullptr || filter == nullptr) return false;
+  if (filter == renderer_) {
+    if (const Owned<GstPad> input = FirstPad(filter, GST_PAD_SINK)) {
+      gst_pad_remove_probe(input.get(), renderer_probe_);
+    }
+    renderer_ = nullptr;
+  }
+  std::erase(filters_, filter);
+  return gst_bin_remove(GST_BIN(pipeline_.get()), filter);
+}
+
+void GstGraphBackend::Release() {
+  if (pipeline_ == nullptr) return;
+  DropFile();
+  gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
+  SetBusHandler(pipeline_.get(), nullptr, nullptr);
+  pipeline_.reset();
+  renderer_ = nullptr;
+  filters_.clear();
+  sink_ = nullptr;
+}
+
+// Stops the graph (the clock stops; the renderer keeps its last picture), takes the file's
+// chain out, and leaves the members in, unlinked and flushed, ready for the next file.
+void GstGraphBackend::Clear() {
+  if (pipeline_ == nullptr) return;
+  running_ = false;
+  GstState state = GST_STATE_NULL;
+  GstState pending = GST_STATE_VOID_PENDING;
+  gst_element_get_state(pipeline_.get(), &state, &pending, 0);
+  if (state == GST_STATE_PLAYING || pending == GST_STATE_PLAYING) {
+    if (gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+      throw EDirectShowException(codes::E_FAIL, "The graph could not be stopped.");
+    }
+  }
+  DetachFile();
+  UnlinkMembers();
+}
+
+void GstGraphBackend::Render(const std::string& path) {
+  if (pipeline_ == nullptr) return;
+  StartChain(FileChain(path, decoder_choice_, *this));
+  PlatformError failure;
+  const Preroll outcome = WaitForPreroll(failure);
+  if (outcome != Preroll::kDone) {
+    DropFile();
+    // A failed preroll can leave the pipeline's own state change pending or failed, and a
+    // later one would then never reach the next file's chain: it starts again from READY.
+    gst_element_set_state(pipeline_.get(), GST_STATE_READY);
+    if (outcome == Preroll::kClosing) throw EClosingAbort();
+    throw EDirectShowException(failure.Code, failure.Text);
+  }
+  std::lock_guard lock(mutex_);
+  file_.prerolled = true;
+}
+
+// Puts the file's chain into the graph as the file in it, and opens the file off this thread.
+// The members are taken to PAUSED on their own first, so that the chain always goes to PAUSED
+// by itself: later files find the pipeline PAUSED with a preroll pending (the flushed renderer
+// lost it), where a state change of the pipeline would not reach the new chain anyway.
+void GstGraphBackend::StartChain(FileChain chain) {
+  bool paused = true;
+  if (GST_STATE(pipeline_.get()) < GST_STATE_PAUSED) {
+    paused = gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+  }
+  GstElement* bin = chain.Bin();
+  gst_bin_add(GST_BIN(pipeline_.get()), bin);
+  chain_.emplace(std::move(chain));
+  chain_stalled_ = false;
+  {
+    std::lock_guard lock(mutex_);
+    file_ = FileState{};
+    file_.number = ++files_rendered_;
+    file_.bin = bin;
+  }
+  if (!paused) PrerollFailed({codes::E_FAIL, "The graph could not be paused."});
+  chain_->Open();
+}
+
+bool GstGraphBackend::SetAudioVolume(int platform_volume) {
+  platform_volume_ = platform_volume;
+  std::lock_guard lock(mutex_);
+  if (file_.bin == nullptr || !file_.audio_linked) return false;
+  return FileChain::SetSoundVolume(file_.bin, platform_volume);
+}
+
+void GstGraphBackend::Run() {
+  if (pipeline_ == nullptr) return;
+  ended_ = false;
+  last_position_ = -1;
+  position_moved_ = std::chrono::steady_clock::now();
+  const bool ran =
+      gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+  // Also when the run failed: the player is idle then, and nothing of the earlier files is
+  // kept for it.
+  StopRetired();
+  if (!ran) throw EDirectShowException(codes::VFW_E_RUNTIME_ERROR, "The graph could not be run.");
+  running_ = true;
+}
+
+// A file that has stopped delivering without an end or an error (a demuxer that stopped on
+// its own, a mount that hangs) would hold the show for good: once it stalls it counts as an
+// error while playing, once, and the next file starts.
+void GstGraphBackend::CheckProgress() {
+  if (!running_ || ended_) return;
+  if (!DeliveryOverdue() && !PositionStuck()) return;
+  running_ = false;
+  chain_stalled_ = true;
+  Post(EC_ERROR_STILLPLAYING, {codes::VFW_E_TIMEOUT, "The file stopped delivering data."});
+}
+
+// Whether the pipeline's running time has passed the end of the file's last data, picture or
+// sound, by the stall limit. Not while nothing timed has been delivered.
+bool GstGraphBackend::DeliveryOverdue() const {
+  GstClockTime until = picture_mark_.Until();
+  {
+    std::lock_guard lock(mutex_);
+    if (file_.sound_mark != nullptr) until = Later(until, file_.sound_mark->Until());
+  }
+  const GstClockTime now = gst_element_get_current_running_time(pipeline_.get());
+  if (!GST_CLOCK_TIME_IS_VALID(until) || !GST_CLOCK_TIME_IS_VALID(now)) return false;
+  const auto limit = std::chrono::duration_cast<std::chrono::nanoseconds>(stall_limit_).count();
+  return now > until + static_cast<GstClockTime>(limit);
+}
+
+// Whether the pipeline's position has stayed the same for the stall limit. A position the
+// pipeline cannot tell counts as moved: only a position seen to stand still is a stall.
+bool GstGraphBackend::PositionStuck() {
+  const auto now = std::chrono::steady_clock::now();
+  gint64 position = -1;
+  if (!gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &position) ||
+      position != last_position_) {
+    last_position_ = position;
+    position_moved_ = now;
+    return false;
+  }
+  return now - position_moved_ >= stall_limit_;
+}
+
+std::uint64_t GstGraphBackend::CurrentFile() const {
+  std::lock_guard lock(mutex_);
+  return file_.number;
+}
+
+// A file that prerolls at once leaves the earlier files' chains to be stopped once it runs;
+// for one that takes longer they are stopped while it is waited for, so that they never
+// outlive the start of the next file by more than a moment. A request to close ends the wait
+// within kClosingLook.
+GstGraphBackend::Preroll GstGraphBackend::WaitForPreroll(PlatformError& failure) {
+  using Clock = std::chrono::steady_clock;
+  const auto asked = Clock::now();
+  const auto deadline = asked + preroll_timeout_;
+  const auto settled = [this] { return file_.preroll_done || file_.preroll_error.has_value(); };
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      preroll_changed_.wait_until(lock, std::min(deadline, Clock::now() + kClosingLook), settled);
+      if (file_.preroll_error) {
+        failure = *file_.preroll_error;
+        return Preroll::kFailed;
+      }
+      if (file_.preroll_done) return Preroll::kDone;
+    }
+    if (closing_()) return Preroll::kClosing;
+    const auto now = Clock::now();
+    if (now >= deadline) {
+      failure = {codes::VFW_E_TIMEOUT, StatusText(codes::VFW_E_TIMEOUT)};
+      return Preroll::kFailed;
+    }
+    if (now >= asked + kRetiredGrace) StopRetired();  // it can call back into the graph
+  }
+}
+
+// Takes the file's chain out of the graph and stops it at once.
+void GstGraphBackend::DropFile() {
+  DetachFile();
+  StopRetired();
+}
+
+// Takes the file's chain out of the graph, cut off from the members: the chain's threads no
+// longer reach the graph, the members are flushed, which turns back whatever the chain pushes,
+// and the chain leaves the pipeline (its pads unlinked, its messages no longer on the graph's
+// bus) before the flush ends. Its threads are stopped later, by StopRetired: joining them
+// costs a millisecond or more that would otherwise lie between one file's end and the next
+// file's first picture. A chain whose opening has not returned is left to its opening thread;
+// a stalled one is stopped on a thread of GStreamer's own, as its streaming thread may hang in
+// a read for as long as the file's storage does not answer.
+void GstGraphBackend::DetachFile() {
+  std::optional<FileChain> chain = std::exchange(chain_, std::nullopt);
+  const bool stalled = std::exchange(chain_stalled_, false);
+  {
+    std::lock_guard lock(mutex_);
+    file_ = FileState{};
+  }
+  if (!chain) return;
+  const bool ours = chain->LetGo();
+  FlushMembers(true);
+  gst_bin_remove(GST_BIN(pipeline_.get()), chain->Bin());
+  FlushMembers(false);
+  picture_mark_.Forget();
+  if (!ours) return;  // its opening thread stops it
+  if (stalled) {
+    chain->StopAside();
+  } else {
+    retired_.push_back(std::move(*chain));
+  }
+}
+
+// Stops and joins the streaming threads of the retired chains and releases them.
+void GstGraphBackend::StopRetired() {
+  for (FileChain& chain : std::exchange(retired_, {})) chain.Stop();
+}
+
+std::vector<Owned<GstPad>> GstGraphBackend::MemberInputs() const {
+  std::vector<Owned<GstPad>> inputs;
+  auto add = [&](GstElement* member) {
+    if (Owned<GstPad> pad = FirstPad(member, GST_PAD_SINK)) inputs.push_back(std::move(pad));
+  };
+  for (GstElement* filter : filters_) add(filter);
+  if (renderer_ != nullptr) add(renderer_);
+  return inputs;
+}
+
+void GstGraphBackend::FlushMembers(bool start) {
+  for (const Owned<GstPad>& pad : MemberInputs()) {
+    gst_pad_send_event(pad.get(),
+                       start ? gst_event_new_flush_start() : gst_event_new_flush_stop(TRUE));
+  }
+}
+
+void GstGraphBackend::UnlinkMembers() {
+  for (GstElement* filter : filters_) UnlinkAll(filter);
+  if (renderer_ != nullptr) UnlinkAll(renderer_);
+}
+
+// Any thread. Turns the pipeline's messages into the graph's preroll outcome and events. A
+// sync handler that drops a message owns it: every message ends here, and each holds a
+// reference to the element that posted it.
+GstBusSyncReply GstGraphBackend::OnBusMessage(GstBus*, GstMessage* message, gpointer self) {
+  const Owned<GstMessage> owned(message);
+  auto& graph = *static_cast<GstGraphBackend*>(self);
+  const bool from_pipeline = GST_MESSAGE_SRC(message) == GST_OBJECT(graph.pipeline_.get());
+  switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ASYNC_DONE:
+      if (from_pipeline) graph.PrerollDone();
+      break;
+    case GST_MESSAGE_EOS:
+      if (from_pipeline) graph.Ended();
+      break;
+    case GST_MESSAGE_ERROR:
+      graph.Failed(ErrorOf(message));
+      break;
+    case GST_MESSAGE_WARNING:
+      graph.Post(EC_WARNING, WarningOf(message));
+      break;
+    default:
+      break;
+  }
+  return GST_BUS_DROP;
+}
+
+// The pipeline reached PAUSED: the file in it has prerolled, unless it was handed over already.
+void GstGraphBackend::PrerollDone() {
+  std::lock_guard lock(mutex_);
+  if (file_.number != 0 && !file_.prerolled) file_.preroll_done = true;
+  preroll_changed_.notify_all();
+}
+
+void GstGraphBackend::Ended() {
+  ended_ = true;
+  Post(EC_COMPLETE, {codes::S_OK, {}});
+}
+
+// An error fails the file's preroll while Render waits for it, and is reported after.
+void GstGraphBackend::Failed(const PlatformError& error) {
+  bool prerolled = false;
+  {
+    std::lock_guard lock(mutex_);
+    prerolled = file_.prerolled;
+  }
+  if (prerolled) {
+    Post(EC_ERROR_STILLPLAYING, error);
+  } else {
+    PrerollFailed(error);
+  }
+}
+
+// Events are only posted for a file that Render has handed over; others are dropped here.
+void GstGraphBackend::Post(long code, const PlatformError& error) {
+  std::uint64_t number = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (!file_.prerolled) return;
+    number = file_.number;
+  }
+  TGraphEvent event{code, error.Code, error.Text, number};
+  diagnostics::GraphEvent(event);
+  if (sink_) sink_(std::move(event));
+}
+
+void GstGraphBackend::PrerollFailed(PlatformError error) {
+  std::lock_guard lock(mutex_);
+  if (file_.number == 0 || file_.prerolled || file_.preroll_error) return;
+  file_.preroll_error = std::move(error);
+  preroll_changed_.notify_all();
+}
+
+void GstGraphBackend::OpenFailed() {
+  PrerollFailed({codes::E_FAIL, "The file could not be opened."});
+}
+
+bool GstGraphBackend::IsCurrent(GstElement* decoder) const {
+  std::lock_guard lock(mutex_);
+  return file_.bin != nullptr && GST_OBJECT_PARENT(decoder) == GST_OBJECT(file_.bin);
+}
+
+// A streaming thread of the file: the first raw video stream goes to the renderer, the first
+// raw audio stream to the silent audio sink; any other stream finds no way and is left out.
+void GstGraphBackend::PadAdded(GstElement* decoder, GstPad* pad) {
+  if (!IsCurrent(decoder)) return;
+  const std::string kind = CapsName(pad);
+  GstElement* bin = GST_ELEMENT(GST_OBJECT_PARENT(decoder));
+  bool video = false;
+  bool audio = false;
+  {
+    std::lock_guard lock(mutex_);
+    video = kind == "video/x-raw" && !file_.video_linked;
+    audio = kind == "audio/x-raw" && !file_.audio_linked;
+  }
+  const bool linked = (video && LinkVideo(bin, pad)) || (audio && LinkAudio(bin, pad));
+  if (!linked) return;
+  std::lock_guard lock(mutex_);
+  if (video) file_.video_linked = true;
+  if (audio) file_.audio_linked = true;
+}
+
+// The decoded picture goes as it is to the in-path filters and the renderer, which converts
+// and stretches it to its window.
+bool GstGraphBackend::LinkVideo(GstElement* bin, GstPad* pad) {
+  GstPad* video_out = FileChain::AddVideoOutput(bin, pad);
+  std::lock_guard lock(mutex_);
+  if (file_.bin != bin) return false;
+  return LinkToRenderer(video_out);
+}
+
+// Called with mutex_ held. Each in-path filter is used where it links and passed over where
+// it does not; the chain always ends at the renderer.
+bool GstGraphBackend::LinkToRenderer(GstPad* video_out) {
+  if (renderer_ == nullptr) return false;
+  Owned<GstPad> current = Ref(video_out);
+  for (GstElement* filter : filters_) {
+    const Owned<GstPad> in = FirstPad(filter, GST_PAD_SINK);
+    Owned<GstPad> out = FirstPad(filter, GST_PAD_SRC);
+    if (in != nullptr && out != nullptr && !gst_pad_is_linked(in.get()) &&
+        gst_pad_link(current.get(), in.get()) == GST_PAD_LINK_OK) {
+      current = std::move(out);
+    }
+  }
+  const Owned<GstPad> renderer_in(gst_element_get_static_pad(renderer_, "sink"));
+  bool linked = gst_pad_link(current.get(), renderer_in.get()) == GST_PAD_LINK_OK;
+  if (!linked && current.get() != video_out) {
+    for (GstElement* filter : filters_) UnlinkAll(filter);
+    linked = gst_pad_link(video_out, renderer_in.get()) == GST_PAD_LINK_OK;
+  }
+  return linked;
+}
+
+bool GstGraphBackend::LinkAudio(GstElement* bin, GstPad* pad) {
+  const DeliveryMark* mark = FileChain::AddSoundOutput(bin, pad, platform_volume_);
+  if (mark == nullptr) return false;
+  std::lock_guard lock(mutex_);
+  if (file_.bin == bin) file_.sound_mark = mark;
+  return true;
+}
+
+// All of the file's streams are known. With none to play the file cannot be rendered; with
+// no picture the renderer is ended at once, so that the file can preroll on its sound alone.
+void GstGraphBackend::NoMorePads(GstElement* decoder) {
+  if (!IsCurrent(decoder)) return;
+  bool video = false;
+  bool audio = false;
+  {
+    std::lock_guard lock(mutex_);
+    video = file_.video_linked;
+    audio = file_.audio_linked;
+  }
+  if (!video && !audio) {
+    PrerollFailed({codes::VFW_E_CANNOT_RENDER, StatusText(codes::VFW_E_CANNOT_RENDER)});
+  } else if (!video && renderer_ != nullptr) {
+    // Not on this streaming thread: a sink that takes EOS in PAUSED holds the sending thread
+    // until it runs, and this thread still has the sound to deliver.
+    gst_element_call_async(renderer_, &EndRendererStream, nullptr, nullptr);
+  }
+}
+
+}  // namespace media
