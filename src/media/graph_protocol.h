@@ -19,6 +19,22 @@ constexpr long EC_PALETTE_CHANGED = 0x09;     // the renderer must be placed aga
 constexpr long EC_USER = 0x8000;
 constexpr long EC_WARNING = EC_USER + 1;      // the platform warns; playback goes on
 
+// The event code's name, for diagnostics.
+constexpr const char* EventCodeName(long code) {
+  switch (code) {
+    case EC_COMPLETE:
+      return "EC_COMPLETE";
+    case EC_ERROR_STILLPLAYING:
+      return "EC_ERROR_STILLPLAYING";
+    case EC_PALETTE_CHANGED:
+      return "EC_PALETTE_CHANGED";
+    case EC_WARNING:
+      return "EC_WARNING";
+    default:
+      return "EC_USER";
+  }
+}
+
 // One event of the graph. `File` is the number of the file it belongs to; an event of a file
 // that is no longer in the graph is stale and is dropped.
 struct TGraphEvent {

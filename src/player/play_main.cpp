@@ -1,6 +1,6 @@
 #include "player/play_main.h"
 
-#include "media/diagnostics.h"
+#include "diagnostics/diagnostics.h"
 #include "player/media_folder.h"
 #include "player/stored_layout.h"
 
@@ -90,7 +90,7 @@ void TfrmQuorvelPlayer::DoPlay() {
   ShowState::Turn turn(show_);
   std::string path = GetFileName();
   while (!folder_->FileExists(path)) {
-    media::diagnostics::FileDropped(path);
+    diagnostics::FileDropped(path);
     DropCurrent();
     if (FPlayList->Count() == 0) {
       show_.NothingToPlay(FMoviePath);
@@ -98,14 +98,14 @@ void TfrmQuorvelPlayer::DoPlay() {
     }
     path = GetFileName();
   }
-  media::diagnostics::FileTaken(path);
+  diagnostics::FileTaken(path);
   turn.Starting(path);
   FilterGraph1.ClearGraph();
   FilterGraph1.RenderFile(path);
   FilterGraph1.SetVolume(0);
   FilterGraph1.Play();
   show_.Started(path);
-  media::diagnostics::FileRendered(path);
+  diagnostics::FileRendered(path);
 }
 
 void TfrmQuorvelPlayer::FilterGraph1GraphComplete(media::TFilterGraph&, media::HRESULT) {
@@ -161,7 +161,7 @@ void TfrmQuorvelPlayer::ReSearch() {
     if (FPlayList->Count() > 0 && FPlayList->Last() == name) continue;
     FPlayList->Add(std::move(name));
   }
-  media::diagnostics::Rescan(FMoviePath, static_cast<std::size_t>(FPlayList->Count()));
+  diagnostics::Rescan(FMoviePath, static_cast<std::size_t>(FPlayList->Count()));
 }
 
 }  // namespace player

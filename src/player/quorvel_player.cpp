@@ -10,7 +10,7 @@
 #include "framework/program_icon.h"
 #include "framework/ui_thread.h"
 #include "framework/watchdog.h"
-#include "media/diagnostics.h"
+#include "diagnostics/diagnostics.h"
 #include "media/direct_show_error.h"
 #include "media/gst/gst_graph_backend.h"
 #include "media/gst/platform_start.h"
@@ -59,13 +59,13 @@ crash::ReporterConfig ReporterSettings() {
     return context;
   };
   config.report_written = [](const std::string& path) {
-    media::diagnostics::ReportWritten(path);
+    diagnostics::ReportWritten(path);
     framework::PostToUiThread([path] {
       if (player::frmQuorvelPlayer != nullptr) player::frmQuorvelPlayer->ReportStored(path);
     });
   };
   config.report_not_stored = [](const std::string& path) {
-    media::diagnostics::ReportNotStored(path);
+    diagnostics::ReportNotStored(path);
   };
   return config;
 }

@@ -1,6 +1,7 @@
 // The player's diagnostics: silent by default, the playback cycle on demand through
 // GST_DEBUG=quorvelplayer:5, under a category of the player's own.
-#include "media/diagnostics.h"
+#include "diagnostics/diagnostics.h"
+#include "media/graph_protocol.h"
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 
 namespace {
 
-namespace diagnostics = media::diagnostics;
 
 struct Record {
   std::string category;
@@ -48,13 +48,6 @@ struct Step {
   std::string text;
 };
 
-media::TGraphEvent CompleteOfFileSeven() {
-  media::TGraphEvent event;
-  event.Code = media::EC_COMPLETE;
-  event.File = 7;
-  return event;
-}
-
 const std::vector<Step>& CycleSteps() {
   static const std::vector<Step> steps = {
       {"FileTaken", [] { diagnostics::FileTaken("/opt/q/Movie/a.avi"); }, GST_LEVEL_INFO,
@@ -63,7 +56,12 @@ const std::vector<Step>& CycleSteps() {
        "file dropped, it is gone: b.avi"},
       {"FileRendered", [] { diagnostics::FileRendered("/opt/q/Movie/a.avi"); }, GST_LEVEL_INFO,
        "file rendered, playing: /opt/q/Movie/a.avi"},
-      {"GraphEvent", [] { diagnostics::GraphEvent(CompleteOfFileSeven()); }, GST_LEVEL_DEBUG,
+      {"GraphEvent",
+       [] {
+         diagnostics::GraphEvent(media::EventCodeName(media::EC_COMPLETE), media::EC_COMPLETE, 7,
+                                 0, "");
+       },
+       GST_LEVEL_DEBUG,
        "event EC_COMPLETE (0x1) of file 7: result 0x00000000 "},
       {"Rescan", [] { diagnostics::Rescan("/opt/q/Movie/", 3); }, GST_LEVEL_INFO,
        "rescan of /opt/q/Movie/: 3 files"},

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "media/closing_abort.h"
-#include "media/diagnostics.h"
+#include "diagnostics/diagnostics.h"
 #include "media/gst/pads.h"
 
 namespace media {
@@ -374,7 +374,8 @@ void GstGraphBackend::Post(long code, const PlatformError& error) {
     number = file_.number;
   }
   TGraphEvent event{code, error.Code, error.Text, number};
-  diagnostics::GraphEvent(event);
+  ::diagnostics::GraphEvent(EventCodeName(event.Code), event.Code, event.File, event.Param1,
+                           event.Text);
   if (sink_) sink_(std::move(event));
 }
 

@@ -1,8 +1,8 @@
-#include "media/diagnostics.h"
+#include "diagnostics/diagnostics.h"
 
 #include <gst/gst.h>
 
-namespace media::diagnostics {
+namespace diagnostics {
 namespace {
 
 // Registered on first use after gst_init; GStreamer keeps categories for the life of the
@@ -20,21 +20,6 @@ GstDebugCategory* Category() {
 // `%.*s` takes an int length; the views logged here are paths and short texts.
 int Length(std::string_view text) {
   return static_cast<int>(text.size());
-}
-
-const char* EventName(long code) {
-  switch (code) {
-    case EC_COMPLETE:
-      return "EC_COMPLETE";
-    case EC_ERROR_STILLPLAYING:
-      return "EC_ERROR_STILLPLAYING";
-    case EC_PALETTE_CHANGED:
-      return "EC_PALETTE_CHANGED";
-    case EC_WARNING:
-      return "EC_WARNING";
-    default:
-      return "EC_USER";
-  }
 }
 
 }  // namespace
@@ -57,12 +42,13 @@ void FileRendered(std::string_view path) {
   }
 }
 
-void GraphEvent(const TGraphEvent& event) {
+void GraphEvent(std::string_view name, long code, std::uint64_t file, long result,
+                std::string_view text) {
   if (GstDebugCategory* category = Category()) {
-    GST_CAT_DEBUG(category, "event %s (0x%lX) of file %llu: result 0x%08lX %s",
-                  EventName(event.Code), static_cast<unsigned long>(event.Code),
-                  static_cast<unsigned long long>(event.File),
-                  static_cast<unsigned long>(event.Param1) & 0xFFFFFFFFul, event.Text.c_str());
+    GST_CAT_DEBUG(category, "event %.*s (0x%lX) of file %llu: result 0x%08lX %.*s", Length(name),
+                  name.data(), static_cast<unsigned long>(code),
+                  static_cast<unsigned long long>(file),
+                  static_cast<unsigned long>(result) & 0xFFFFFFFFul, Length(text), text.data());
   }
 }
 
@@ -84,4 +70,4 @@ void ReportNotStored(std::string_view path) {
   }
 }
 
-}  // namespace media::diagnostics
+}  // namespace diagnostics
