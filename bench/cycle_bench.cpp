@@ -219,13 +219,13 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  player::TfrmQuorvelPlayer form(std::make_unique<media::GstGraphBackend>(),
+  player::TfrmQuorvelPlayer form(std::make_unique<media::GstGraphBackend>(media::MakeXRenderer),
                                  root / "bin/QuorvelPlayer");
   form.FormCreate();
   Screen screen;
   // At the element that draws, after the renderer's conversion.
-  GstPad* input = gst_element_get_static_pad(media::DrawingElement(form.VideoWindow1->Filter()),
-                                             "sink");
+  GstPad* input = gst_element_get_static_pad(
+      media::DrawingElement(media::ElementOf(form.VideoWindow1->Filter())), "sink");
   gst_pad_add_probe(input,
                     static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
                                                  GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),

@@ -20,47 +20,38 @@
 #include "framework/application.h"
 #include "media/direct_show_error.h"
 #include "media/filter_graph.h"
-#include "media/gst/gst_graph_backend.h"
+#include "media/graph_backend.h"
+#include "media/platform_graph.h"
 #include "render_outcome.h"
 
 namespace {
 
 using namespace render_outcome;
 
-// The renderer's place in the graph, taken by a clocked fakesink: bound as the video window
-// is, under its name, so that the graph is built exactly as in the player.
+// The renderer as the video window binds it, under its name, with the backend's null video
+// output: the graph is built exactly as in the player, and no display is needed.
 class NullRenderer : public media::TGraphMember {
  public:
   explicit NullRenderer(media::TFilterGraph& graph) : graph_(&graph) { graph.InsertMember(this); }
   ~NullRenderer() override {
     if (graph_ != nullptr) graph_->RemoveMember(this);
-    FilterRemoved();
   }
   NullRenderer(const NullRenderer&) = delete;
   NullRenderer& operator=(const NullRenderer&) = delete;
 
   const std::string& MemberName() const override { return name_; }
-  GstElement* PrepareFilter() override {
-    if (sink_ == nullptr) {
-      sink_ = gst_element_factory_make("fakesink", name_.c_str());
-      g_object_set(sink_, "sync", TRUE, nullptr);
-      gst_object_ref_sink(sink_);
-    }
-    return sink_;
+  media::GraphFilter* PrepareFilter(media::GraphBackend& backend) override {
+    if (filter_ == nullptr) filter_ = backend.CreateRenderer(name_).filter;
+    return filter_;
   }
-  GstElement* Filter() const override { return sink_; }
-  void FilterRemoved() override {
-    if (sink_ == nullptr) return;
-    gst_element_set_state(sink_, GST_STATE_NULL);
-    gst_object_unref(sink_);
-    sink_ = nullptr;
-  }
+  media::GraphFilter* Filter() const override { return filter_; }
+  void FilterRemoved() override { filter_ = nullptr; }
   void GraphDestroyed() override { graph_ = nullptr; }
 
  private:
   std::string name_ = "VideoWindow1";
   media::TFilterGraph* graph_;
-  GstElement* sink_ = nullptr;
+  media::GraphFilter* filter_ = nullptr;  // owned by the graph's backend
 };
 
 // The reporter as the program has it, but writing into `folder` and without the damage
@@ -82,7 +73,8 @@ crash::ReporterConfig ReporterSettings(const std::string& folder) {
 // Clears, renders, mutes and plays `path`, then runs the event loop until the file ends,
 // fails, or has played for `seconds`.
 int PlayOnce(const std::string& path, int seconds) {
-  media::TFilterGraph graph("FilterGraph1", std::make_unique<media::GstGraphBackend>());
+  media::TFilterGraph graph("FilterGraph1",
+                            media::MakePlatformGraph(media::VideoOutputKind::kNull));
   NullRenderer renderer(graph);
   graph.SetActive(true);
 

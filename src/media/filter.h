@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ class TBaseFilter {
 
 // The fixed filter: one filter named by the stored reference, bound when the graph is
 // activated, held in the graph under the component's name for the whole run and used on the
-// video path wherever it links. When no installed element declares the named class id, the
+// video path wherever it links. When no installed filter stands for the named class id, the
 // graph runs without it, silently. UI thread only.
 class TFilter : public TGraphMember {
  public:
@@ -42,25 +43,15 @@ class TFilter : public TGraphMember {
   void SetFilterGraph(TFilterGraph* graph);
 
   const std::string& MemberName() const override { return name_; }
-  GstElement* PrepareFilter() override;
-  GstElement* Filter() const override { return filter_; }
-  void PrepareRemoval() override;
-  void FilterRemoved() override;
+  GraphFilter* PrepareFilter(GraphBackend& backend) override;
+  GraphFilter* Filter() const override { return filter_; }
+  void FilterRemoved() override { filter_ = nullptr; }
   void GraphDestroyed() override { graph_ = nullptr; }
 
  private:
   std::string name_;
   TFilterGraph* graph_ = nullptr;
-  GstElement* filter_ = nullptr;
+  GraphFilter* filter_ = nullptr;  // owned by the graph's backend
 };
-
-// The metadata key under which an element factory declares the class id it stands for, e.g.
-// gst_element_class_add_metadata(klass, "clsid", "{EE30215D-164F-4A92-A4EB-9D4C13390F9F}").
-constexpr const char* kClassIdMetadataKey = "clsid";
-
-// Creates, named `name`, an element of the first factory (highest rank first) that declares
-// the reference's filter class id under kClassIdMetadataKey; null when the reference is not
-// in the category of ordinary filters or no factory declares it.
-GstElement* BindFilterReference(const TFilterReference& reference, const std::string& name);
 
 }  // namespace media

@@ -71,8 +71,8 @@ void TFilterGraph::Activate() {
   active_ = true;
   progress_timer_.SetEnabled(true);
   for (TGraphMember* member : members_) {
-    GstElement* filter = member->PrepareFilter();
-    if (filter != nullptr) backend_->AddFilter(filter, member->MemberName());
+    GraphFilter* filter = member->PrepareFilter(*backend_);
+    if (filter != nullptr) backend_->AddFilter(filter);
     member->FilterAdded();
   }
   TellListeners(TControlEvent::ceActive, 1);
@@ -82,7 +82,7 @@ void TFilterGraph::Deactivate() {
   TellListeners(TControlEvent::ceActive, 0);
   for (TGraphMember* member : members_) {
     member->PrepareRemoval();
-    GstElement* filter = member->Filter();
+    GraphFilter* filter = member->Filter();
     if (filter != nullptr) backend_->RemoveFilter(filter);
     member->FilterRemoved();
   }

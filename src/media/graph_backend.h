@@ -4,14 +4,34 @@
 #include <functional>
 #include <string>
 
+#include "media/base_filter_record.h"
 #include "media/graph_protocol.h"
 
 namespace media {
 
+class VideoOutput;
+
+// A filter in the graph as the graph's members hold it: an opaque handle that a backend makes,
+// owns and alone looks into. Each backend derives its own kind.
+class GraphFilter {
+ public:
+  virtual ~GraphFilter() = default;
+
+ protected:
+  GraphFilter() = default;
+};
+
+// The graph's video renderer as the backend makes it: the filter that joins the graph and the
+// output it shows the pictures through. Both are owned by the backend.
+struct RendererHandles {
+  GraphFilter* filter = nullptr;
+  VideoOutput* output = nullptr;
+};
+
 // The media framework under the filter graph component: one graph for the whole run, files
-// rendered into it one after another. The real one is GStreamer's (GstGraphBackend); tests of
-// the player's logic use a recording one. Methods are called on the UI thread; failures are
-// raised as EDirectShowException.
+// rendered into it one after another. The real one is the platform's (MakePlatformGraph);
+// tests of the player's logic use a recording one. Methods are called on the UI thread;
+// failures are raised as EDirectShowException.
 class GraphBackend {
  public:
   // Receives the graph's events; called from any thread, tagged with their file.
@@ -19,13 +39,23 @@ class GraphBackend {
 
   virtual ~GraphBackend() = default;
 
-  // Makes a new, empty graph whose events go to `sink`.
+  // Makes a new, empty graph whose events go to `sink`; the members' filters are made after.
   virtual void Create(EventSink sink) = 0;
-  // Adds a member's filter under `name`; returns whether it was added.
-  virtual bool AddFilter(GstElement* filter, const std::string& name) = 0;
-  // Removes a member's filter; returns whether it was removed.
-  virtual bool RemoveFilter(GstElement* filter) = 0;
-  // Drops the graph; its events stop.
+  // Makes the graph's one video renderer, named `name`, with the video output the backend was
+  // given; both null when the renderer cannot be made. The backend knows it as its renderer:
+  // every file's picture goes to it. Valid until RemoveFilter or Release.
+  virtual RendererHandles CreateRenderer(const std::string& name) = 0;
+  // Makes, named `name`, the filter that `reference` names; null when it is not in the category
+  // of ordinary filters or no installed filter stands for its class id. It is used on the video
+  // path wherever it links. Valid until RemoveFilter or Release.
+  virtual GraphFilter* BindFilter(const TFilterReference& reference, const std::string& name) = 0;
+  // Adds a filter made by this backend to the graph, under the name it was made with; returns
+  // whether it was added.
+  virtual bool AddFilter(GraphFilter* filter) = 0;
+  // Takes a filter made by this backend out of the graph, stopped, and drops it; returns whether
+  // it was in the graph.
+  virtual bool RemoveFilter(GraphFilter* filter) = 0;
+  // Drops the graph and every filter made for it; its events stop.
   virtual void Release() = 0;
 
   // Stops the graph, unlinks every filter and removes every filter that is not a member's.

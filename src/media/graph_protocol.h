@@ -5,9 +5,10 @@
 
 #include "media/direct_show_error.h"
 
-typedef struct _GstElement GstElement;
-
 namespace media {
+
+class GraphBackend;
+class GraphFilter;
 
 // Control operations of the graph as its listeners are told of them.
 enum class TControlEvent { ceActive, ceStop, ceFileRendering, ceFileRendered, cePlay };
@@ -51,13 +52,13 @@ class TGraphMember {
  public:
   virtual ~TGraphMember() = default;
   virtual const std::string& MemberName() const = 0;
-  // Creates the member's filter; null when it has none. The member keeps ownership.
-  virtual GstElement* PrepareFilter() = 0;
+  // Has `backend` make the member's filter; null when it has none. The backend owns it.
+  virtual GraphFilter* PrepareFilter(GraphBackend& backend) = 0;
   // The filter it holds now; null when it has none.
-  virtual GstElement* Filter() const = 0;
+  virtual GraphFilter* Filter() const = 0;
   virtual void FilterAdded() {}
   virtual void PrepareRemoval() {}
-  // Drops the filter; the graph no longer holds it.
+  // Forgets the filter: the backend has dropped it.
   virtual void FilterRemoved() = 0;
   // The graph component is being destroyed: forget it.
   virtual void GraphDestroyed() = 0;

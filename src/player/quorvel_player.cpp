@@ -12,8 +12,8 @@
 #include "framework/watchdog.h"
 #include "diagnostics/diagnostics.h"
 #include "media/direct_show_error.h"
-#include "media/gst/gst_graph_backend.h"
 #include "media/gst/platform_start.h"
+#include "media/platform_graph.h"
 #include "player/damage_message.h"
 #include "player/initial_player.h"
 #include "player/play_main.h"
@@ -95,7 +95,8 @@ int main() {
   framework::Application->MainFormOnTaskBar = true;
   media_start.WaitForFramework();
   framework::Application->CreateForm(player::frmQuorvelPlayer, [] {
-    return std::make_unique<player::TfrmQuorvelPlayer>(std::make_unique<media::GstGraphBackend>());
+    return std::make_unique<player::TfrmQuorvelPlayer>(
+        media::MakePlatformGraph(media::VideoOutputKind::kWindow));
   });
   media_start.LoadPluginsAhead();
   framework::DisplayLossWatch display_loss([&reporter](const std::string& display) {

@@ -22,7 +22,7 @@ TEST_F(GraphTest, ZZ_AnInstalledFixedFilterJoinsAfterTheRendererAndTheVideoPasse
   graph.SetActive(true);
   ASSERT_NE(filter.Filter(), nullptr);
   EXPECT_EQ(Children(), (std::vector<std::string>{"VideoWindow1", "Filter1"}));
-  GstElement* const bound = filter.Filter();
+  media::GraphFilter* const bound = filter.Filter();
   const std::string video = Clip("a.avi", {ClipKind::MjpegPcm, "red", 0.2});
   const std::string sound = Clip("b.avi", {ClipKind::AudioOnly, "red", 0.2});
   int passed = 0;

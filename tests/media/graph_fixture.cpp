@@ -18,23 +18,11 @@ TestRenderer::~TestRenderer() {
     graph_->RemoveListener(this);
     graph_->RemoveMember(this);
   }
-  FilterRemoved();
 }
 
-GstElement* TestRenderer::PrepareFilter() {
-  if (sink_ == nullptr) {
-    sink_ = gst_element_factory_make("fakesink", name_.c_str());
-    g_object_set(sink_, "sync", TRUE, nullptr);
-    gst_object_ref_sink(sink_);
-  }
-  return sink_;
-}
-
-void TestRenderer::FilterRemoved() {
-  if (sink_ == nullptr) return;
-  gst_element_set_state(sink_, GST_STATE_NULL);
-  gst_object_unref(sink_);
-  sink_ = nullptr;
+media::GraphFilter* TestRenderer::PrepareFilter(media::GraphBackend& backend) {
+  if (filter_ == nullptr) filter_ = backend.CreateRenderer(name_).filter;
+  return filter_;
 }
 
 GraphTest::GraphTest(std::unique_ptr<media::GraphBackend> backend)
@@ -98,7 +86,8 @@ std::string GraphTest::Clip(const std::string& name, const testing_support::Clip
 }
 
 std::unique_ptr<media::GstGraphBackend> ShortPrerollBackend(std::function<bool()> closing) {
-  return std::make_unique<media::GstGraphBackend>(media::GstGraphBackend::kStallLimit,
+  return std::make_unique<media::GstGraphBackend>(media::MakeNullRenderer,
+                                                  media::GstGraphBackend::kStallLimit,
                                                   std::move(closing), kShortPreroll);
 }
 

@@ -18,20 +18,23 @@
 
 namespace media_test {
 
-// A renderer that needs no screen: a clocked fakesink, bound like the video window (member
-// and listener) under its name, writing down what it is told.
+// The graph's renderer as the video window binds it (member and listener, under its name),
+// writing down what it is told; with the null video output it needs no screen.
 class TestRenderer : public media::TGraphMember, public media::TGraphListener {
  public:
   explicit TestRenderer(media::TFilterGraph& graph);
   ~TestRenderer() override;
 
   const std::string& MemberName() const override { return name_; }
-  GstElement* PrepareFilter() override;
-  GstElement* Filter() const override { return sink_; }
-  void FilterRemoved() override;
+  media::GraphFilter* PrepareFilter(media::GraphBackend& backend) override;
+  media::GraphFilter* Filter() const override { return filter_; }
+  void FilterRemoved() override { filter_ = nullptr; }
   void GraphDestroyed() override { graph_ = nullptr; }
   void ControlEvents(media::TControlEvent event, int) override { controls.push_back(event); }
   void GraphEvents(const media::TGraphEvent& event) override { events.push_back(event.Code); }
+
+  // The renderer's element; null while the graph holds none.
+  GstElement* Element() const { return media::ElementOf(filter_); }
 
   std::vector<media::TControlEvent> controls;
   std::vector<long> events;
@@ -39,16 +42,17 @@ class TestRenderer : public media::TGraphMember, public media::TGraphListener {
  private:
   std::string name_ = "VideoWindow1";
   media::TFilterGraph* graph_;
-  GstElement* sink_ = nullptr;
+  media::GraphFilter* filter_ = nullptr;  // owned by the graph's backend
 };
 
 // The real graph on GStreamer with the test renderer and the stored fixed filter bound to
 // it, as the player window binds them, and the graph's two events counted.
 class GraphTest : public testing::Test {
  protected:
-  // The graph over `backend`: the player's own backend unless a test needs other limits.
-  explicit GraphTest(
-      std::unique_ptr<media::GraphBackend> backend = std::make_unique<media::GstGraphBackend>());
+  // The graph over `backend`: the player's own backend, with the null video output, unless a
+  // test needs other limits.
+  explicit GraphTest(std::unique_ptr<media::GraphBackend> backend =
+                         std::make_unique<media::GstGraphBackend>(media::MakeNullRenderer));
   ~GraphTest() override;
 
   GstElement* Pipeline() const;

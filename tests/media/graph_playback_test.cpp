@@ -59,7 +59,7 @@ TEST_F(GraphTest, ListenersAreToldOfEachOperationInOrder) {
 
 TEST_F(GraphTest, MembersStayInTheGraphAcrossFilesAndAreAddedOnce) {
   graph.SetActive(true);
-  GstElement* const sink = renderer.Filter();
+  GstElement* const sink = renderer.Element();
   const std::vector<std::string> members = Children();
   ASSERT_EQ(members, std::vector<std::string>{"VideoWindow1"});  // no fixed filter installed
   const std::string clip = Clip("a.avi", {ClipKind::MjpegPcm, "red", 0.2});
@@ -68,7 +68,7 @@ TEST_F(GraphTest, MembersStayInTheGraphAcrossFilesAndAreAddedOnce) {
     ASSERT_TRUE(WaitForCompletions(i));
     graph.ClearGraph();
     EXPECT_EQ(Children(), members);
-    EXPECT_EQ(renderer.Filter(), sink);
+    EXPECT_EQ(renderer.Element(), sink);
     GstPad* input = gst_element_get_static_pad(sink, "sink");
     EXPECT_FALSE(gst_pad_is_linked(input));
     gst_object_unref(input);
@@ -157,7 +157,7 @@ TEST_F(GraphTest, FilesThatCannotBeRenderedRaiseWithCodeAndText) {
 TEST_F(GraphTest, AnErrorWhilePlayingReachesTheErrorEventAndAWarningOnlyTheListeners) {
   graph.SetActive(true);
   PlayFile(Clip("long.avi", {ClipKind::MjpegPcm, "red", 3.0}));
-  GstElement* sink = renderer.Filter();
+  GstElement* sink = renderer.Element();
   GError* warning = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE, "glitch");
   gst_element_post_message(sink, gst_message_new_warning(GST_OBJECT(sink), warning, nullptr));
   g_error_free(warning);
@@ -232,7 +232,7 @@ TEST_F(GraphTest, AFilesChainIsFreedOnceTheFileHasLeftTheGraph) {
     ASSERT_TRUE(WaitForCompletions(done + 1));
     for (GList* child = GST_BIN_CHILDREN(GST_BIN(Pipeline())); child != nullptr;
          child = child->next) {
-      if (child->data == renderer.Filter()) continue;
+      if (child->data == renderer.Element()) continue;
       g_object_weak_ref(G_OBJECT(child->data), &CountFreed, &freed);
       ++watched;
     }
@@ -268,11 +268,11 @@ TEST_F(ShortPrerollGraphTest, AFinishedFilesChainIsStoppedWhileASlowNextFileIsWa
   freed = {};
   for (GList* child = GST_BIN_CHILDREN(GST_BIN(Pipeline())); child != nullptr;
        child = child->next) {
-    if (child->data != renderer.Filter())
+    if (child->data != renderer.Element())
       g_object_weak_ref(G_OBJECT(child->data), &NoteFreed, &freed);
   }
   graph.ClearGraph();
-  GstPad* input = gst_element_get_static_pad(renderer.Filter(), "sink");
+  GstPad* input = gst_element_get_static_pad(renderer.Element(), "sink");
   const gulong hold = gst_pad_add_probe(
       input, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER),
       &HoldPictures, nullptr, nullptr);

@@ -18,8 +18,10 @@ class FailingBackend : public GraphBackend {
   explicit FailingBackend(std::string& fail) : fail_(fail) {}
 
   void Create(EventSink) override {}
-  bool AddFilter(GstElement*, const std::string&) override { return false; }
-  bool RemoveFilter(GstElement*) override { return false; }
+  RendererHandles CreateRenderer(const std::string&) override { return {}; }
+  GraphFilter* BindFilter(const TFilterReference&, const std::string&) override { return nullptr; }
+  bool AddFilter(GraphFilter*) override { return false; }
+  bool RemoveFilter(GraphFilter*) override { return false; }
   void Release() override {}
   void Clear() override { FailIf("Clear"); }
   void Render(const std::string&) override { FailIf("Render"); }

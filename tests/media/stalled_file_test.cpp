@@ -90,7 +90,8 @@ class StalledFileTest : public testing::Test {
   }
 
   testing_support::TempDir dir;
-  media::TFilterGraph graph{"FilterGraph1", std::make_unique<media::GstGraphBackend>(kStallLimit)};
+  media::TFilterGraph graph{"FilterGraph1", std::make_unique<media::GstGraphBackend>(
+      media::MakeNullRenderer, kStallLimit)};
   TestRenderer renderer{graph};
   int errors = 0;
   int completions = 0;
@@ -103,7 +104,7 @@ TEST_F(StalledFileTest, AFileThatStopsDeliveringCountsAsAnErrorWhilePlaying) {
   testing_support::CopyClip(clip, {testing_support::ClipKind::Mpeg4, "red", 4.0});
   Render(clip);
   // From here on nothing reaches the renderer, as when a demuxer stops on its own.
-  GstPad* input = gst_element_get_static_pad(renderer.Filter(), "sink");
+  GstPad* input = gst_element_get_static_pad(renderer.Element(), "sink");
   gst_pad_add_probe(
       input, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER),
       &HoldEverything, nullptr, nullptr);

@@ -1,18 +1,41 @@
 #pragma once
 
-#include <gst/gst.h>
-
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "media/graph_backend.h"
+#include "media/video_output.h"
 
 namespace testing_support {
 
+// A filter of the recording backend: only its name.
+class RecordedFilter : public media::GraphFilter {
+ public:
+  explicit RecordedFilter(std::string name) : name_(std::move(name)) {}
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+// The recording backend's video output: it takes any window and is never connected to a
+// picture, as no file is played.
+class RecordedOutput : public media::VideoOutput {
+ public:
+  bool Dock(std::uintptr_t) override { return true; }
+  void Place(framework::TSize) override {}
+  void Expose() override {}
+  bool InputConnected() const override { return false; }
+  void Undock() override {}
+};
+
 // A graph backend that plays nothing and writes down what it is asked to do, one line per
 // operation: "Create", "Add VideoWindow1", "Clear", "Render a.avi" (the file's name only),
-// "Volume -10000", "Run", "Remove VideoWindow1", "Release". Files named in `fail_render`
+// "Volume -10000", "Run", "Remove VideoWindow1", "Release". It makes the renderer; no filter
+// is installed that a stored reference could bind to. Files named in `fail_render`
 // raise as the real graph does for a file it cannot render. `Emit` sends an event of the
 // file now in the graph, as the real graph's threads would.
 class RecordingBackend : public media::GraphBackend {
@@ -30,17 +53,28 @@ class RecordingBackend : public media::GraphBackend {
     sink_ = std::move(sink);
     shared_.log.push_back("Create");
   }
-  bool AddFilter(GstElement* filter, const std::string& name) override {
-    shared_.log.push_back("Add " + name);
-    return filter != nullptr;
+  media::RendererHandles CreateRenderer(const std::string& name) override {
+    filters_.push_back(std::make_unique<RecordedFilter>(name));
+    output_ = std::make_unique<RecordedOutput>();
+    return {filters_.back().get(), output_.get()};
   }
-  bool RemoveFilter(GstElement* filter) override {
-    shared_.log.push_back(std::string("Remove ") + GST_OBJECT_NAME(filter));
+  media::GraphFilter* BindFilter(const media::TFilterReference&, const std::string&) override {
+    return nullptr;
+  }
+  bool AddFilter(media::GraphFilter* filter) override {
+    shared_.log.push_back("Add " + Recorded(filter).Name());
+    return true;
+  }
+  bool RemoveFilter(media::GraphFilter* filter) override {
+    shared_.log.push_back("Remove " + Recorded(filter).Name());
+    std::erase_if(filters_, [filter](const auto& made) { return made.get() == filter; });
     return true;
   }
   void Release() override {
     shared_.log.push_back("Release");
     sink_ = nullptr;
+    output_.reset();
+    filters_.clear();
   }
   void Clear() override {
     shared_.log.push_back("Clear");
@@ -67,8 +101,14 @@ class RecordingBackend : public media::GraphBackend {
   }
 
  private:
+  static const RecordedFilter& Recorded(const media::GraphFilter* filter) {
+    return *static_cast<const RecordedFilter*>(filter);
+  }
+
   Shared& shared_;
   EventSink sink_;
+  std::vector<std::unique_ptr<RecordedFilter>> filters_;
+  std::unique_ptr<RecordedOutput> output_;
   std::uint64_t file_ = 0;
   std::uint64_t files_ = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "media/closing_abort.h"
 #include "diagnostics/diagnostics.h"
+#include "media/gst/filter_binding.h"
 #include "media/gst/pads.h"
 
 namespace media {
@@ -45,10 +46,12 @@ GstClockTime Later(GstClockTime a, GstClockTime b) {
 
 }  // namespace
 
-GstGraphBackend::GstGraphBackend(std::chrono::milliseconds stall_limit,
+GstGraphBackend::GstGraphBackend(RendererMaker make_renderer,
+                                 std::chrono::milliseconds stall_limit,
                                  std::function<bool()> closing,
                                  std::chrono::milliseconds preroll_timeout)
-    : stall_limit_(stall_limit), closing_(std::move(closing)), preroll_timeout_(preroll_timeout) {
+    : make_renderer_(make_renderer), stall_limit_(stall_limit), closing_(std::move(closing)),
+      preroll_timeout_(preroll_timeout) {
   gst_init(nullptr, nullptr);
 }
 
@@ -61,32 +64,67 @@ void GstGraphBackend::Create(EventSink sink) {
   SetBusHandler(pipeline_.get(), &OnBusMessage, this);
 }
 
-bool GstGraphBackend::AddFilter(GstElement* filter, const std::string& name) {
-  if (pipeline_ == nullptr || filter == nullptr) return false;
-  gst_object_set_name(GST_OBJECT(filter), name.c_str());
-  if (!gst_bin_add(GST_BIN(pipeline_.get()), filter)) return false;
-  if (renderer_ == nullptr && GST_OBJECT_FLAG_IS_SET(filter, GST_ELEMENT_FLAG_SINK)) {
-    renderer_ = filter;
-    if (const Owned<GstPad> input = FirstPad(filter, GST_PAD_SINK)) {
+// The renderer replaces any made before it in this graph.
+RendererHandles GstGraphBackend::CreateRenderer(const std::string& name) {
+  GstRenderer made = make_renderer_(name);
+  if (made.element == nullptr) return {};
+  output_ = std::move(made.output);
+  made_renderer_ = Keep(std::make_unique<GstFilter>(std::move(made.element)));
+  return {made_renderer_, output_.get()};
+}
+
+GraphFilter* GstGraphBackend::BindFilter(const TFilterReference& reference,
+                                         const std::string& name) {
+  Owned<GstElement> element = BindFilterReference(reference, name);
+  if (element == nullptr) return nullptr;
+  return Keep(std::make_unique<GstFilter>(std::move(element)));
+}
+
+GraphFilter* GstGraphBackend::Keep(std::unique_ptr<GstFilter> filter) {
+  made_.push_back(std::move(filter));
+  return made_.back().get();
+}
+
+bool GstGraphBackend::AddFilter(GraphFilter* filter) {
+  GstElement* element = ElementOf(filter);
+  if (pipeline_ == nullptr || element == nullptr) return false;
+  if (!gst_bin_add(GST_BIN(pipeline_.get()), element)) return false;
+  if (filter == made_renderer_) {
+    renderer_ = element;
+    if (const Owned<GstPad> input = FirstPad(element, GST_PAD_SINK)) {
       renderer_probe_ = DeliveryMark::Watch(input.get(), picture_mark_);
     }
   } else {
-    filters_.push_back(filter);
+    filters_.push_back(element);
   }
-  gst_element_sync_state_with_parent(filter);
+  gst_element_sync_state_with_parent(element);
   return true;
 }
 
-bool GstGraphBackend::RemoveFilter(GstElement* filter) {
-  if (pipeline_ == nullptr || filter == nullptr) return false;
-  if (filter == renderer_) {
-    if (const Owned<GstPad> input = FirstPad(filter, GST_PAD_SINK)) {
+// The filter is stopped before it leaves the pipeline, and dropped after.
+bool GstGraphBackend::RemoveFilter(GraphFilter* filter) {
+  GstElement* element = ElementOf(filter);
+  if (pipeline_ == nullptr || element == nullptr) return false;
+  if (element == renderer_) {
+    if (const Owned<GstPad> input = FirstPad(element, GST_PAD_SINK)) {
       gst_pad_remove_probe(input.get(), renderer_probe_);
     }
     renderer_ = nullptr;
   }
-  std::erase(filters_, filter);
-  return gst_bin_remove(GST_BIN(pipeline_.get()), filter);
+  std::erase(filters_, element);
+  gst_element_set_state(element, GST_STATE_NULL);
+  const bool removed = gst_bin_remove(GST_BIN(pipeline_.get()), element);
+  Drop(filter);
+  return removed;
+}
+
+// The renderer's output goes before its element, which it borrows.
+void GstGraphBackend::Drop(GraphFilter* filter) {
+  if (filter == made_renderer_) {
+    output_.reset();
+    made_renderer_ = nullptr;
+  }
+  std::erase_if(made_, [filter](const auto& made) { return made.get() == filter; });
 }
 
 void GstGraphBackend::Release() {
@@ -97,6 +135,9 @@ void GstGraphBackend::Release() {
   pipeline_.reset();
   renderer_ = nullptr;
   filters_.clear();
+  output_.reset();
+  made_renderer_ = nullptr;
+  made_.clear();
   sink_ = nullptr;
 }
 

@@ -17,18 +17,20 @@
 #include "media/gst/decoder_choice.h"
 #include "media/gst/delivery_mark.h"
 #include "media/gst/file_chain.h"
+#include "media/gst/gst_filter.h"
 #include "media/gst/gst_owned.h"
 #include "media/gst/platform_error.h"
+#include "media/gst/renderer_maker.h"
 
 namespace media {
 
 // The graph on GStreamer: one pipeline for the whole run. The members' elements (the
-// renderer, which is the member flagged as a sink, and any in-path filters) are added once
-// and stay. Each file gets a bin of its own: a uridecodebin whose decoded video goes through
-// the filters that link to the renderer (which converts and stretches it to its window), and
-// whose audio goes through a volume element to a silent, clocked audio sink chosen here rather
-// than probed. Between files the pipeline stays PAUSED and the members'
-// pads are flushed, so the renderer keeps the last picture.
+// renderer, made by the video output chosen at construction, and any in-path filters) are
+// made by the graph, added once and stay. Each file gets a bin of its own: a uridecodebin
+// whose decoded video goes through the filters that link to the renderer (which converts and
+// stretches it to its window), and whose audio goes through a volume element to a silent,
+// clocked audio sink chosen here rather than probed. Between files the pipeline stays PAUSED
+// and the members' pads are flushed, so the renderer keeps the last picture.
 //
 // A file is opened on a thread of GStreamer's own, never on the UI thread: opening can block
 // for as long as the file's storage does not answer (see FileChain and ChainTie).
@@ -53,17 +55,21 @@ class GstGraphBackend : public GraphBackend, private ChainListener {
   // How often Render, while it waits, asks whether the program is to close.
   static constexpr std::chrono::milliseconds kClosingLook{50};
 
-  // `stall_limit`: see CheckProgress. `closing`: whether the program is asked to close; any
-  // thread-safe predicate, cheap enough to ask every kClosingLook. `preroll_timeout`:
-  // kPrerollTimeout, shorter in tests.
-  explicit GstGraphBackend(std::chrono::milliseconds stall_limit = kStallLimit,
+  // `make_renderer`: the video output's renderer (MakeXRenderer, or MakeNullRenderer to run
+  // without a display). `stall_limit`: see CheckProgress. `closing`: whether the program is
+  // asked to close; any thread-safe predicate, cheap enough to ask every kClosingLook.
+  // `preroll_timeout`: kPrerollTimeout, shorter in tests.
+  explicit GstGraphBackend(RendererMaker make_renderer,
+                           std::chrono::milliseconds stall_limit = kStallLimit,
                            std::function<bool()> closing = framework::CloseRequested,
                            std::chrono::milliseconds preroll_timeout = kPrerollTimeout);
   ~GstGraphBackend() override;
 
   void Create(EventSink sink) override;
-  bool AddFilter(GstElement* filter, const std::string& name) override;
-  bool RemoveFilter(GstElement* filter) override;
+  RendererHandles CreateRenderer(const std::string& name) override;
+  GraphFilter* BindFilter(const TFilterReference& reference, const std::string& name) override;
+  bool AddFilter(GraphFilter* filter) override;
+  bool RemoveFilter(GraphFilter* filter) override;
   // Release, Clear and Render never wait for a file whose opening has not returned.
   void Release() override;
   void Clear() override;
@@ -126,8 +132,16 @@ class GstGraphBackend : public GraphBackend, private ChainListener {
   void FlushMembers(bool start);
   void UnlinkMembers();
 
+  GraphFilter* Keep(std::unique_ptr<GstFilter> filter);
+  void Drop(GraphFilter* filter);
+
+  const RendererMaker make_renderer_;
   Owned<GstElement> pipeline_;
-  // The members' elements, owned by the pipeline.
+  // The filters made for the graph, and the renderer's output; UI thread.
+  std::vector<std::unique_ptr<GstFilter>> made_;
+  GraphFilter* made_renderer_ = nullptr;
+  std::unique_ptr<VideoOutput> output_;
+  // The members' elements in the pipeline, borrowed from their handles.
   GstElement* renderer_ = nullptr;
   std::vector<GstElement*> filters_;
   EventSink sink_;

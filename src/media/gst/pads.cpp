@@ -34,6 +34,11 @@ Owned<GstPad> FirstPad(GstElement* element, GstPadDirection direction) {
   return Ref(item.Pad());
 }
 
+bool InputLinked(GstElement* element) {
+  const Owned<GstPad> input(gst_element_get_static_pad(element, "sink"));
+  return input != nullptr && gst_pad_is_linked(input.get());
+}
+
 void UnlinkAll(GstElement* element) {
   const Owned<GstIterator> pads(gst_element_iterate_pads(element));
   PadItem item;

@@ -11,6 +11,9 @@ namespace media {
 // The first of `element`'s pads in `direction`; null when it has none.
 Owned<GstPad> FirstPad(GstElement* element, GstPadDirection direction);
 
+// Whether `element`'s static pad "sink" is linked; false when it has none.
+bool InputLinked(GstElement* element);
+
 // Unlinks every pad of `element` from its peer.
 void UnlinkAll(GstElement* element);
 

@@ -1,10 +1,8 @@
 #include "media/gst/renderer_bin.h"
 
-#include "media/gst/gst_owned.h"
-
 namespace media {
 
-GstElement* MakeRendererBin(const std::string& name) {
+Owned<GstElement> MakeRendererBin(const std::string& name) {
   const Owned<GstElement> convert = Sink(gst_element_factory_make("videoconvertscale", "Scaler"));
   const Owned<GstElement> draw = Sink(gst_element_factory_make("ximagesink", "Drawing"));
   if (convert == nullptr || draw == nullptr) return nullptr;
@@ -19,7 +17,7 @@ GstElement* MakeRendererBin(const std::string& name) {
   gst_element_link(convert.get(), draw.get());
   const Owned<GstPad> convert_in(gst_element_get_static_pad(convert.get(), "sink"));
   gst_element_add_pad(bin.get(), gst_ghost_pad_new("sink", convert_in.get()));
-  return bin.release();  // the caller's reference
+  return bin;
 }
 
 GstElement* DrawingElement(GstElement* renderer) {
