@@ -114,23 +114,24 @@ class PosixMediaFolder : public MediaFolder {
 
   std::vector<std::string> ListMovieFiles(const std::string& folder, bool settled_only) override;
 
- private:
-  // Whether the entry `name` of the folder open as `dir_fd` must be left out as still being
-  // written. Only entries touched since the last scan, or held back by it, are looked at:
-  // the others were complete then and nothing has written to them since.
-  bool HoldBack(int dir_fd, const char* name, const timespec& now,
-                const std::optional<std::unordered_set<std::string>>& touched);
-
-  FolderChanges changes_;
-  std::unordered_set<std::string> held_back_;  // by the last scan
-  std::unordered_set<std::string> holding_;    // by the scan under way
-
   // Only a regular file counts: opening a FIFO, a socket or a device that happens to be
   // named like a clip would block or read something that is not a file at all.
   bool FileExists(const std::string& path) override {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
   }
+
+ private:
+  // Whether the entry `name` may be being written, so that it must be looked at: only entries
+  // touched since the last scan, or held back by it, may; the others were complete then and
+  // nothing has written to them since. Without word of what was touched, every entry may.
+  bool MayBeBeingWritten(const std::string& name,
+                         const std::optional<std::unordered_set<std::string>>& touched) const {
+    return !touched || touched->contains(name) || held_back_.contains(name);
+  }
+
+  FolderChanges changes_;
+  std::unordered_set<std::string> held_back_;  // by the last scan
 };
 
 std::vector<std::string> PosixMediaFolder::ListMovieFiles(const std::string& folder,
@@ -139,29 +140,25 @@ std::vector<std::string> PosixMediaFolder::ListMovieFiles(const std::string& fol
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), &closedir);
   if (!dir) return names;
   const auto touched = changes_.TakeChanged(folder);
+  // The common case, a folder nobody wrote to since the last scan, looks nothing up.
+  const bool quiet = touched && touched->empty() && held_back_.empty();
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  holding_.clear();
+  std::unordered_set<std::string> held_back;
   while (const dirent* entry = readdir(dir.get())) {
     const size_t length = std::char_traits<char>::length(entry->d_name);
     if (!EndsWithAviAnyCase(entry->d_name, length)) continue;
-    if (settled_only && HoldBack(dirfd(dir.get()), entry->d_name, now, touched)) continue;
-    names.emplace_back(entry->d_name, length);
+    std::string name(entry->d_name, length);
+    if (settled_only && !quiet && MayBeBeingWritten(name, touched) &&
+        StillBeingWritten(dirfd(dir.get()), entry->d_name, now)) {
+      held_back.insert(std::move(name));
+      continue;
+    }
+    names.push_back(std::move(name));
   }
-  held_back_.swap(holding_);
+  held_back_ = std::move(held_back);
   SortCaseInsensitively(names);
   return names;
-}
-
-bool PosixMediaFolder::HoldBack(int dir_fd, const char* name, const timespec& now,
-                                const std::optional<std::unordered_set<std::string>>& touched) {
-  // The common case, a folder nobody wrote to since the last scan, costs no lookup at all.
-  if (touched && touched->empty() && held_back_.empty()) return false;
-  const std::string key(name);
-  if (touched && !touched->contains(key) && !held_back_.contains(key)) return false;
-  if (!StillBeingWritten(dir_fd, name, now)) return false;
-  holding_.insert(key);
-  return true;
 }
 
 }  // namespace
