@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "crash/unique_fd.h"
+#include "crash/posix/unique_fd.h"
 
 namespace fuzz {
 

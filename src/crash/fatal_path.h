@@ -1,16 +1,14 @@
 #pragma once
 
-#include <signal.h>
-
 #include <chrono>
 #include <cstddef>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 
+#include "crash/posix/unique_fd.h"
 #include "crash/stack_frame.h"
-#include "crash/unique_fd.h"
 
 namespace crash {
 
@@ -64,15 +62,9 @@ class FatalPath {
   FatalPath& operator=(const FatalPath&) = delete;
 
  private:
-  void InstallAltStack();
-  void InstallHandlers();
-  void Watch();
-
-  FatalPathConfig config_;
-  UniqueFd ask_read_, ask_write_, answer_read_, answer_write_;
-  void* alt_stack_ = nullptr;
-  stack_t previous_alt_stack_{};
-  std::thread watcher_;
+  // The platform's handlers and the fault watcher thread.
+  class Guard;
+  std::unique_ptr<Guard> guard_;
 };
 
 }  // namespace crash

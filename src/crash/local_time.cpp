@@ -2,17 +2,6 @@
 
 namespace crash {
 
-std::tm SystemLocalTime() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
-
-long UtcOffsetSeconds() {
-  return SystemLocalTime().tm_gmtoff;
-}
-
 // Days since 1970-01-01 to year/month/day in the proleptic Gregorian calendar
 // (H. Hinnant's civil_from_days).
 std::tm CivilFromSeconds(long long seconds) {

@@ -1,9 +1,7 @@
 #include "crash/reporter.h"
 
-#include <pthread.h>
-#include <unistd.h>
-
 #include <atomic>
+#include <cstdlib>
 
 #include "crash/damage_check.h"
 #include "crash/exception_info.h"
@@ -12,6 +10,7 @@
 #include "crash/report_path.h"
 #include "crash/stack_trace.h"
 #include "crash/system_info.h"
+#include "crash/thread_name.h"
 #include "crash/throw_stack.h"
 
 namespace crash {
@@ -81,7 +80,7 @@ StartResult Reporter::Start() {
     thread_ = std::thread([this] { Run(); });
     reporter_thread_ = thread_.get_id();
   }
-  pthread_setname_np(thread_.native_handle(), "CrashReporter");
+  NameThread(thread_, "CrashReporter");
   if (config_.catch_fatal_faults) {
     fatal_path_.emplace(FatalPathConfig{
         .program_file = config_.program_file,
@@ -357,7 +356,7 @@ ReporterScope::~ReporterScope() {
   // long as the device hangs. The reporter cannot be freed under its thread (the thread uses
   // it, and destroying a running std::thread terminates the process with a fatal report), so
   // the process ends here as a finished main ends it, with exit code 0, and frees nothing.
-  _exit(0);
+  std::_Exit(0);
 }
 
 }  // namespace crash

@@ -5,18 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "base/path_rule.h"
+
 namespace player {
 
 // The media folder beside the program's folder: the program file's path cut after its last
-// '/', one trailing '/' removed, cut after the last '/' again, and "Movie/" appended.
-// "/opt/show/bin/QuorvelPlayer" gives "/opt/show/Movie/". No normalisation is done.
-std::string MoviePathFromExeName(const std::string& exe_name);
+// separator, one trailing separator removed, cut after the last separator again, and "Movie"
+// and a separator appended. "/opt/show/bin/QuorvelPlayer" gives "/opt/show/Movie/",
+// "X:\Show\Bin\QuorvelPlayer.exe" gives "X:\Show\Movie\". No normalisation is done.
+std::string MoviePathFromExeName(const std::string& exe_name,
+                                 const base::PathRule& rule = base::kPlatformPaths);
 
 // How long a clip must have gone unwritten before a scan takes it as completely copied in.
 inline constexpr std::chrono::seconds kSettleTime{5};
-
-// The real path of the running program file (/proc/self/exe).
-std::string ExeName();
 
 // The file system as the player sees it: the folder search and the file queries of the
 // play list and the cycle. Abstract so that tests can inject faults; the real one is

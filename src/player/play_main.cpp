@@ -1,5 +1,6 @@
 #include "player/play_main.h"
 
+#include "crash/program_file.h"
 #include "diagnostics/diagnostics.h"
 #include "player/media_folder.h"
 #include "player/stored_layout.h"
@@ -9,7 +10,7 @@ namespace player {
 TfrmQuorvelPlayer* frmQuorvelPlayer = nullptr;
 
 TfrmQuorvelPlayer::TfrmQuorvelPlayer(std::unique_ptr<media::GraphBackend> backend)
-    : TfrmQuorvelPlayer(std::move(backend), ExeName()) {}
+    : TfrmQuorvelPlayer(std::move(backend), crash::ProgramFilePath()) {}
 
 TfrmQuorvelPlayer::TfrmQuorvelPlayer(std::unique_ptr<media::GraphBackend> backend,
                                      std::string exe_name, std::unique_ptr<MediaFolder> folder)

@@ -12,7 +12,7 @@
 #include "framework/watchdog.h"
 #include "diagnostics/diagnostics.h"
 #include "media/direct_show_error.h"
-#include "media/gst/platform_start.h"
+#include "media/platform_start.h"
 #include "media/platform_graph.h"
 #include "player/damage_message.h"
 #include "player/initial_player.h"

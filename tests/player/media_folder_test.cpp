@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "crash/program_file.h"
 #include "player/play_list.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -41,11 +42,29 @@ TEST(MoviePath, LiesBesideTheProgramsFolder) {
       {"/opt/show/bin//QuorvelPlayer", "/opt/show/bin/Movie/"},  // no normalisation
       {"/QuorvelPlayer", "Movie/"},  // the root folder has no parent: relative, as cut
   };
-  for (const auto& c : cases) EXPECT_EQ(MoviePathFromExeName(c.exe), c.movie) << c.exe;
+  for (const auto& c : cases) {
+    EXPECT_EQ(MoviePathFromExeName(c.exe, base::kPosixPaths), c.movie) << c.exe;
+  }
+}
+
+TEST(MoviePath, OnWindowsCutsAtBackslashesAndDriveColons) {
+  struct Case {
+    const char* exe;
+    const char* movie;
+  } cases[] = {
+      {"X:\\Show\\Bin\\QuorvelPlayer.exe", "X:\\Show\\Movie\\"},
+      {"X:\\QuorvelPlayer.exe", "X:Movie\\"},  // relative to drive X's current folder
+      {"X:QuorvelPlayer.exe", "X:Movie\\"},    // the second cut ends after the colon too
+      {"\\\\server\\share\\bin\\QuorvelPlayer.exe", "\\\\server\\share\\Movie\\"},
+      {"X:\\Show/Bin\\QuorvelPlayer.exe", "X:\\Movie\\"},  // '/' is no cut
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MoviePathFromExeName(c.exe, base::kWindowsPaths), c.movie) << c.exe;
+  }
 }
 
 TEST(MoviePath, ComesFromTheRunningProgramsRealPath) {
-  const std::string exe = ExeName();
+  const std::string exe = crash::ProgramFilePath();
   ASSERT_FALSE(exe.empty());
   EXPECT_EQ(access(exe.c_str(), X_OK), 0);
   EXPECT_EQ(exe.substr(exe.rfind('/') + 1), "player_tests");
@@ -53,8 +72,8 @@ TEST(MoviePath, ComesFromTheRunningProgramsRealPath) {
 
 TEST(FolderSearch, ListsEveryKindOfAviEntryInCaseInsensitiveNameOrder) {
   TempDir dir;
-  for (const char* name : {"b.avi", "a.avi", "notes.txt", ".hidden.avi", "C.AVI", "d.Avi",
-                           "avi", "e.avi.txt", "Ab.avi"}) {
+  for (const char* name : {"b.avi", "a.avi", "notes.txt", ".hidden.avi", "C.AVI", "d.Avi", "avi",
+                           "e.avi.txt", "Ab.avi"}) {
     WriteSettled(dir, name);
   }
   MakeDirs(dir / "old.avi");
@@ -63,9 +82,9 @@ TEST(FolderSearch, ListsEveryKindOfAviEntryInCaseInsensitiveNameOrder) {
   ASSERT_EQ(mkfifo((dir / "pipe.avi").c_str(), 0644), 0);
 
   const auto names = Settled(dir.Path() + "/");
-  EXPECT_EQ(names, (std::vector<std::string>{".hidden.avi", "a.avi", "Ab.avi", "b.avi", "C.AVI",
-                                             "d.Avi", "dangling.avi", "link.avi", "old.avi",
-                                             "pipe.avi"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{".hidden.avi", "a.avi", "Ab.avi", "b.avi", "C.AVI", "d.Avi",
+                                      "dangling.avi", "link.avi", "old.avi", "pipe.avi"}));
 }
 
 // Matching and order fold ASCII letters only: under a Turkish locale the C library does not
@@ -143,11 +162,15 @@ TEST(FolderSearch, SlowCopiesJoinOnlyOnceTheyHaveEnded) {
 // ASCII, which sort after every letter.
 TEST(FolderSearch, LongNamesSortByTheirWholeNameCaseInsensitively) {
   TempDir dir;
-  const std::vector<std::string> expected{
-      "Clip-2026-12-17-morning-10.avi", "clip-2026-12-17-morning-2.avi",
-      "clip-2026-12-17-morning-2.avi.avi", "Shop window A.avi", "shop window a.avi",
-      "shop window B.avi", "shop window \xC3\xA9t\xC3\xA9.avi", "Z.avi",
-      "\xC3\xA9t\xC3\xA9.avi"};
+  const std::vector<std::string> expected{"Clip-2026-12-17-morning-10.avi",
+                                          "clip-2026-12-17-morning-2.avi",
+                                          "clip-2026-12-17-morning-2.avi.avi",
+                                          "Shop window A.avi",
+                                          "shop window a.avi",
+                                          "shop window B.avi",
+                                          "shop window \xC3\xA9t\xC3\xA9.avi",
+                                          "Z.avi",
+                                          "\xC3\xA9t\xC3\xA9.avi"};
   for (auto name = expected.rbegin(); name != expected.rend(); ++name) {
     WriteSettled(dir, *name);
   }
@@ -182,11 +205,9 @@ TEST(FileQuery, CountsRegularFilesAndLinksToThemButNothingElse) {
     std::string path;
     bool exists;
   } cases[] = {
-      {dir / "a.avi", true},         {dir / "link.avi", true},
-      {dir / "old.avi", false},      {dir / "dirlink.avi", false},
-      {dir / "dangling.avi", false}, {dir.Path() + "/", false},
-      {dir / "pipe.avi", false},     {dir / "pipelink.avi", false},
-      {dir / "device.avi", false},
+      {dir / "a.avi", true},        {dir / "link.avi", true},      {dir / "old.avi", false},
+      {dir / "dirlink.avi", false}, {dir / "dangling.avi", false}, {dir.Path() + "/", false},
+      {dir / "pipe.avi", false},    {dir / "pipelink.avi", false}, {dir / "device.avi", false},
   };
   for (const auto& c : cases) EXPECT_EQ(folder->FileExists(c.path), c.exists) << c.path;
 }

@@ -1,4 +1,4 @@
-#include "media/gst/platform_start.h"
+#include "media/platform_start.h"
 
 #include <gst/gst.h>
 

@@ -1,4 +1,4 @@
-#include "crash/fd_io.h"
+#include "crash/posix/fd_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

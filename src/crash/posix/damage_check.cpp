@@ -6,9 +6,9 @@
 
 #include <optional>
 
-#include "crash/fd_io.h"
+#include "crash/posix/fd_io.h"
 #include "crash/file_checksum.h"
-#include "crash/unique_fd.h"
+#include "crash/posix/unique_fd.h"
 
 // The slot the stamp tool fills in after linking. volatile: the stored value must be read
 // from the loaded file, never folded in at compile time.
@@ -59,16 +59,6 @@ DamageCheck CheckProgramFile(const std::string& program_file) {
   const bool same = ReadChecksumValue(file, *value_offset) == StoredValue() &&
                     FileChecksum(file, *value_offset) == StoredValue();
   return same ? DamageCheck::kIntact : DamageCheck::kDamaged;
-}
-
-std::string DamageMessage(std::string text, const std::string& program_file) {
-  const std::string placeholder = "%modname%";
-  const std::string name = program_file.substr(program_file.rfind('/') + 1);
-  for (auto at = text.find(placeholder); at != std::string::npos;
-       at = text.find(placeholder, at + name.size())) {
-    text.replace(at, placeholder.size(), name);
-  }
-  return text;
 }
 
 }  // namespace crash

@@ -16,7 +16,8 @@
 #include <thread>
 
 #include "crash/exception_info.h"
-#include "crash/fd_io.h"
+#include "crash/posix/unique_fd.h"
+#include "crash/posix/fd_io.h"
 #include "crash/local_time.h"
 #include "crash/raw_text.h"
 #include "crash/report_path.h"
@@ -291,7 +292,33 @@ void SetFatalNameBuilder(FatalNameBuilder builder) {
   g_name_builder.store(builder);
 }
 
-FatalPath::FatalPath(FatalPathConfig config) : config_(std::move(config)) {
+// Signal handlers, an alternate signal stack for the installing thread, and the watcher that
+// makes the full report for a signalled thread.
+class FatalPath::Guard {
+ public:
+  explicit Guard(FatalPathConfig config);
+  ~Guard();
+  Guard(const Guard&) = delete;
+  Guard& operator=(const Guard&) = delete;
+
+ private:
+  void InstallAltStack();
+  void InstallHandlers();
+  void Watch();
+
+  FatalPathConfig config_;
+  UniqueFd ask_read_, ask_write_, answer_read_, answer_write_;
+  void* alt_stack_ = nullptr;
+  stack_t previous_alt_stack_{};
+  std::thread watcher_;
+};
+
+FatalPath::FatalPath(FatalPathConfig config)
+    : guard_(std::make_unique<Guard>(std::move(config))) {}
+
+FatalPath::~FatalPath() = default;
+
+FatalPath::Guard::Guard(FatalPathConfig config) : config_(std::move(config)) {
   PreloadUnwinder();
   InstallThrowHook();
   g_utc_offset.store(UtcOffsetSeconds());
@@ -312,7 +339,7 @@ FatalPath::FatalPath(FatalPathConfig config) : config_(std::move(config)) {
   InstallHandlers();
 }
 
-FatalPath::~FatalPath() {
+FatalPath::Guard::~Guard() {
   for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
   std::set_terminate(g_previous_terminate);
   g_config.store(nullptr);
@@ -330,7 +357,7 @@ FatalPath::~FatalPath() {
   }
 }
 
-void FatalPath::InstallAltStack() {
+void FatalPath::Guard::InstallAltStack() {
   alt_stack_ =
       mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (alt_stack_ == MAP_FAILED) {
@@ -346,7 +373,7 @@ void FatalPath::InstallAltStack() {
   }
 }
 
-void FatalPath::InstallHandlers() {
+void FatalPath::Guard::InstallHandlers() {
   struct sigaction action {};
   action.sa_sigaction = OnFatalSignal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
@@ -357,7 +384,7 @@ void FatalPath::InstallHandlers() {
 
 // The fault watcher: makes the full report for a signalled thread, and refreshes the UTC
 // offset that the signal handler uses for local time.
-void FatalPath::Watch() {
+void FatalPath::Guard::Watch() {
   g_state.watcher_tid = CurrentTid();
   for (;;) {
     pollfd ask{ask_read_.Get(), POLLIN, 0};

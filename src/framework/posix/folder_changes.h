@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_set>
 
-namespace player {
+namespace framework {
 
 // Which entries of one folder were created, written to, moved in or had their times changed
 // since the last look, so that a scan need not look at every file of a large folder to find
@@ -32,4 +32,4 @@ class FolderChanges {
   std::string folder_;
 };
 
-}  // namespace player
+}  // namespace framework

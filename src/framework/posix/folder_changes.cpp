@@ -1,4 +1,4 @@
-#include "player/folder_changes.h"
+#include "framework/posix/folder_changes.h"
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace player {
+namespace framework {
 namespace {
 
 // Writes, new entries, entries renamed in, and time stamps set by hand (touch, a copy that
@@ -18,7 +18,9 @@ constexpr std::uint32_t kLost = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_
 
 }  // namespace
 
-FolderChanges::~FolderChanges() { Stop(); }
+FolderChanges::~FolderChanges() {
+  Stop();
+}
 
 std::optional<std::unordered_set<std::string>> FolderChanges::TakeChanged(
     const std::string& folder) {
@@ -32,8 +34,8 @@ std::optional<std::unordered_set<std::string>> FolderChanges::TakeChanged(
 void FolderChanges::Watch(const std::string& folder) {
   fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd_ < 0) return;
-  if (inotify_add_watch(fd_, folder.c_str(), kChanges | IN_DELETE_SELF | IN_MOVE_SELF |
-                                                 IN_ONLYDIR) < 0) {
+  if (inotify_add_watch(fd_, folder.c_str(),
+                        kChanges | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) < 0) {
     Stop();
     return;
   }
@@ -50,8 +52,10 @@ bool FolderChanges::Drain(std::unordered_set<std::string>& names) {
     if (length <= 0) return trusted && (length == 0 || errno == EAGAIN);
     for (ssize_t at = 0; at < length;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (event->mask & (kLost | IN_Q_OVERFLOW)) trusted = false;
-      else if (event->len > 0) names.emplace(event->name, strnlen(event->name, event->len));
+      if (event->mask & (kLost | IN_Q_OVERFLOW))
+        trusted = false;
+      else if (event->len > 0)
+        names.emplace(event->name, strnlen(event->name, event->len));
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }
@@ -63,4 +67,4 @@ void FolderChanges::Stop() {
   folder_.clear();
 }
 
-}  // namespace player
+}  // namespace framework

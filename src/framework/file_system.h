@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The file system as the platform offers it to the player. Paths and names are UTF-8; links
+// are followed. Any thread, unless a class says otherwise.
+namespace framework {
+
+// Whether `path` names an existing folder.
+bool IsFolder(const std::string& path);
+
+// Whether `path` names an existing regular file: not a folder, and not a FIFO, socket or
+// device, which must never be opened as a clip (opening one may block for good or read
+// something that is not a file). A file that another program has open still counts.
+bool IsRegularFile(const std::string& path);
+
+// Creates the last level of the folder `path`; the parent must exist. False when it could
+// not be made (it may already exist).
+bool MakeFolder(const std::string& path);
+
+// Reads one folder's entries, again and again: it keeps what it needs to make the next read
+// of the same folder cheap. One thread at a time.
+class FolderReader {
+ public:
+  FolderReader();
+  ~FolderReader();
+  FolderReader(const FolderReader&) = delete;
+  FolderReader& operator=(const FolderReader&) = delete;
+
+  // The names of the entries of `folder` (every kind: files, hidden ones, sub-folders, links)
+  // that `wanted` takes, in the order the platform lists them. With a `settle` time above
+  // zero, a regular file written to within the last `settle` is left out: it is still being
+  // copied in, and joins at a later read; a time stamp in the future holds nothing back. A
+  // missing or unreadable folder gives no names.
+  std::vector<std::string> Read(const std::string& folder,
+                                const std::function<bool(std::string_view)>& wanted,
+                                std::chrono::seconds settle);
+
+ private:
+  struct State;  // the platform's memory of the last read
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace framework
