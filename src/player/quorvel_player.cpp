@@ -7,6 +7,7 @@
 #include "framework/application.h"
 #include "framework/display_loss.h"
 #include "framework/heap.h"
+#include "framework/platform_arguments.h"
 #include "framework/program_icon.h"
 #include "framework/ui_thread.h"
 #include "framework/watchdog.h"
@@ -21,21 +22,6 @@
 
 namespace {
 
-// What Qt is given in place of the command line, which the program does not read (an
-// argument such as -display or -platform would otherwise change what it does): the program's
-// name, and Qt's X11 platform. The renderer draws into the window as an X window, so the window
-// must be one in a Wayland session too (through XWayland), whatever Qt plugins are installed;
-// an argument outranks QT_QPA_PLATFORM. Qt keeps pointers into it for the whole run.
-struct QtArguments {
-  char name[sizeof "QuorvelPlayer"] = "QuorvelPlayer";
-  char platform_option[sizeof "-platform"] = "-platform";
-  char platform[sizeof "xcb"] = "xcb";
-  char* argv[4] = {name, platform_option, platform, nullptr};
-  int argc = 3;
-};
-
-QtArguments g_qt_arguments;
-
 crash::ReporterConfig ReporterSettings() {
   crash::ReporterConfig config;
   config.file_version = player::kFileVersion;
@@ -45,7 +31,8 @@ crash::ReporterConfig ReporterSettings() {
     framework::PostToUiThread(std::move(call));
   };
   config.show_message = [](const std::string& text) {
-    player::ShowDamageMessage(g_qt_arguments.argc, g_qt_arguments.argv, text);
+    auto& arguments = framework::FixedPlatformArguments();
+    player::ShowDamageMessage(arguments.argc, arguments.argv, text);
   };
   config.describe_exception = [](const std::exception_ptr& error) {
     std::vector<crash::ReportField> context;
@@ -83,7 +70,8 @@ int main() {
   if (reporter.ProgramDamaged()) return 0;
 
   media::PlatformStart media_start;
-  framework::TApplication application(g_qt_arguments.argc, g_qt_arguments.argv);
+  auto& arguments = framework::FixedPlatformArguments();
+  framework::TApplication application(arguments.argc, arguments.argv);
   application.SetExceptionSink([&reporter](std::exception_ptr error, std::string_view sender) {
     reporter.Get().HandleException(error, sender);
   });
