@@ -7,15 +7,16 @@
 #include <memory>
 #include <string>
 
-#include "crash/posix/unique_fd.h"
 #include "crash/stack_frame.h"
 
 namespace crash {
 
 // A fault the program cannot continue from, as far as it was recorded.
 struct FatalEvent {
-  std::string sender;           // "fatal signal" or "std::terminate"
-  std::string exception_class;  // "SIGSEGV", ..., or the C++ type of an escaped exception
+  std::string sender;           // "fatal signal" (Linux), "fatal exception" (Windows) or
+                                // "std::terminate"
+  std::string exception_class;  // "SIGSEGV", "EXCEPTION_ACCESS_VIOLATION", ..., or the C++
+                                // type of an escaped exception
   std::string message;
   std::string thread;    // "<tid> <name>" of the failing thread
   StackAddresses stack;  // the failing thread's stack, innermost first

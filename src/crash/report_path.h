@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/path_rule.h"
+
 namespace crash {
 
 // Replaces every "%date%" in a report file name by the local date as YYYY-MM-DD. The
@@ -14,22 +16,31 @@ std::string ExpandPlaceholders(std::string_view name, const std::tm& local);
 std::size_t ExpandPlaceholders(std::string_view name, const std::tm& local, char* out,
                                std::size_t capacity);
 
-// The folder that holds the program file: everything before its last '/'.
-std::string_view FolderOf(std::string_view program_file);
+// The folder that holds the program file: everything before its last separator ('/' on Linux;
+// a backslash or a drive's colon on Windows), the root keeping its separator ("/", "X:\").
+std::string_view FolderOf(std::string_view program_file,
+                          const base::PathRule& rule = base::kPlatformPaths);
 
-// Where a report named `name` is stored. An absolute name (starting with '/') is used as it is.
-// A relative name is resolved against `folder` (the program's folder), never against the
-// current folder: each "../" step removes the last folder name, "./" and empty steps are
-// skipped, any other step is appended. Writes the result and a NUL into `out` and returns its
-// length, or 0 when it does not fit. Async-signal-safe.
+// Where a report named `name` is stored. An absolute name is used as it is: on Linux one that
+// starts with '/'; on Windows one that starts with a separator ("\\server\share\...") or
+// whose second character is a colon ("X:\..."). A relative name is resolved against `folder`
+// (the program's folder), never against the current folder: each ".." step removes the last
+// folder name, but never the root ("/", "X:", "\\server\share"), "." and empty steps are
+// skipped, any other step is appended with the rule's separator. Steps are separated by the
+// rule's separator or '/' (Windows takes both). Writes the result and a NUL into `out` and
+// returns its length, or 0 when it does not fit. Async-signal-safe.
 std::size_t ResolveReportPath(std::string_view folder, std::string_view name, char* out,
-                              std::size_t capacity);
-std::string ResolveReportPath(std::string_view folder, std::string_view name);
+                              std::size_t capacity,
+                              const base::PathRule& rule = base::kPlatformPaths);
+std::string ResolveReportPath(std::string_view folder, std::string_view name,
+                              const base::PathRule& rule = base::kPlatformPaths);
 
-// Creates the missing folders above the file at `path` (NUL-terminated), the outermost first.
-// Each is made 0755 less the umask (a setgid parent passes its setgid bit on), plus the group's
-// write bit where the folder it is made in has that bit. False when one cannot be created.
-// Async-signal-safe; `path` is restored before returning.
+// Creates the missing folders above the file at `path` (NUL-terminated, absolute), the
+// outermost first. False when one cannot be created. Async-signal-safe (Windows: allocates
+// nothing, so a fault filter may call it); `path` is restored before returning.
+// Linux: each is made 0755 less the umask (a setgid parent passes its setgid bit on), plus the
+// group's write bit where the folder it is made in has that bit.
+// Windows: each gets the permissions it inherits from the folder it is made in.
 bool MakeFoldersFor(char* path);
 
 }  // namespace crash

@@ -15,6 +15,10 @@ namespace diagnostics {
 // shows the playback cycle on stderr. Level INFO (4) carries the cycle's steps, DEBUG (5)
 // the graph's events as well. Every function may be called from any thread; before
 // GStreamer is initialised they do nothing.
+// On Windows they are lines of the system's debug output (OutputDebugString, shown by a
+// debugger or a debug-output viewer), all of them, and only when the environment variable
+// QUORVEL_DEBUG is set (to anything) as the program starts: it is read once, and without it
+// every function returns at once. Any thread.
 inline constexpr char kCategoryName[] = "quorvelplayer";
 
 // The next file of the play list is about to be rendered.

@@ -1,21 +1,42 @@
 #include "crash_test_support.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#endif
 
 #include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 
 namespace crash_test {
 
+#ifdef _WIN32
+TempDir::TempDir() {
+  static int made = 0;
+  const auto base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto name = "crash-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                      std::to_string(GetTickCount64()) + "-" + std::to_string(made++);
+    if (std::filesystem::create_directory(base / name)) {
+      path_ = base / name;
+      return;
+    }
+  }
+  throw std::runtime_error("no temporary folder could be made");
+}
+#else
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "crash-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
+#endif
 
 TempDir::~TempDir() {
   std::error_code ignored;
@@ -55,6 +76,13 @@ crash::ReportData SampleReport(const std::string& exception_class, const std::st
   return data;
 }
 
+#ifdef _WIN32
+std::filesystem::path BuildFolder() {
+  wchar_t path[MAX_PATH * 4];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+  return std::filesystem::path(std::wstring(path, length)).parent_path();
+}
+#else
 int RunInChild(const std::function<int()>& body) {
   const pid_t child = fork();
   if (child == 0) _exit(body());
@@ -98,5 +126,6 @@ bool BecomeOrdinaryOwnerOf(const std::filesystem::path& folder) {
 std::filesystem::path BuildFolder() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }
+#endif
 
 }  // namespace crash_test

@@ -1,7 +1,9 @@
 #pragma once
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -34,6 +36,7 @@ void WriteFile(const std::filesystem::path& file, const std::string& content);
 crash::ReportData SampleReport(const std::string& exception_class,
                                const std::string& message = "Cannot render the file.");
 
+#ifndef _WIN32
 // Runs `body` in a forked child and returns its exit status as waitpid gives it. The child
 // ends with the value `body` returns.
 int RunInChild(const std::function<int()>& body);
@@ -46,6 +49,7 @@ std::optional<int> RunInChildWithin(std::chrono::milliseconds bound,
 // Runs the rest of a forked child as an ordinary user (root may write anything) that owns
 // everything below `folder`, so that the folders' modes apply to it. False if it cannot.
 bool BecomeOrdinaryOwnerOf(const std::filesystem::path& folder);
+#endif
 
 // The folder the test executables and helpers are built into.
 std::filesystem::path BuildFolder();

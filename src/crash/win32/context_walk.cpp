@@ -1,0 +1,42 @@
+#include "crash/win32/context_walk.h"
+
+namespace crash {
+namespace {
+
+// One frame outwards. False when the stack cannot be walked further.
+bool Unwind(CONTEXT& context, bool innermost) {
+  const DWORD64 stack_before = context.Rsp;
+  DWORD64 image_base = 0;
+  // The innermost frame is at the faulting instruction itself; every outer one is at a return
+  // address, which may lie just past its function's end: look up the call before it.
+  const DWORD64 lookup = innermost ? context.Rip : context.Rip - 1;
+  RUNTIME_FUNCTION* function =
+      context.Rip == 0 ? nullptr : RtlLookupFunctionEntry(lookup, &image_base, nullptr);
+  if (function) {
+    void* handler_data = nullptr;
+    DWORD64 establisher = 0;
+    RtlVirtualUnwind(UNW_FLAG_NHANDLER, image_base, context.Rip, function, &context,
+                     &handler_data, &establisher, nullptr);
+  } else {
+    // No unwind data: a leaf function, or a call through a null pointer. Its return address
+    // is on top of the stack.
+    if (context.Rsp == 0) return false;
+    context.Rip = *reinterpret_cast<const DWORD64*>(context.Rsp);
+    context.Rsp += sizeof(DWORD64);
+  }
+  // Every caller's frame lies above its callee's; anything else is a damaged stack.
+  return context.Rip != 0 && context.Rsp > stack_before;
+}
+
+}  // namespace
+
+int WalkContext(CONTEXT& context, void** frames, int capacity) {
+  int count = 0;
+  while (count < capacity) {
+    frames[count] = reinterpret_cast<void*>(context.Rip);
+    if (!Unwind(context, count++ == 0)) break;
+  }
+  return count;
+}
+
+}  // namespace crash

@@ -1,0 +1,462 @@
+#include "crash/fatal_path.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <thread>
+
+#include "crash/exception_info.h"
+#include "crash/local_time.h"
+#include "crash/raw_text.h"
+#include "crash/report_path.h"
+#include "crash/stack_trace.h"
+#include "crash/system_info.h"
+#include "crash/throw_stack.h"
+#include "crash/win32/context_walk.h"
+#include "crash/win32/regular_file.h"
+#include "crash/win32/unique_handle.h"
+#include "base/win32/wide_text.h"
+
+namespace crash {
+namespace {
+
+constexpr int kMaxFrames = 64;
+constexpr std::size_t kPathSize = 4096;
+constexpr std::size_t kTextSize = 1 << 15;
+// Stack kept back for the filter on the installing thread when its stack overflows.
+constexpr ULONG kStackGuarantee = 64 * 1024;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr UINT kFatalExitCode = 1;
+
+// What the filter records, in static memory.
+struct FaultRecord {
+  DWORD code;  // the exception code; 0 for SIGABRT
+  std::uintptr_t address;
+  DWORD parameter_count;
+  ULONG_PTR parameters[2];  // an access violation's kind of access and address
+  DWORD tid;
+  int frame_count;
+  void* frames[kMaxFrames];
+  CONTEXT context;  // the faulting thread's registers, for a walk by the watcher
+};
+
+// Everything the filter needs, prepared when the path is installed.
+struct HandlerState {
+  char program[kPathSize];
+  char folder[kPathSize];
+  char default_name[kPathSize];
+  char file_version[64];
+  char product_version[64];
+  HANDLE ask = nullptr;     // auto-reset: wakes the watcher
+  HANDLE answer = nullptr;  // manual-reset: the watcher is done with the request
+  DWORD watcher_tid = 0;
+  DWORD timeout_ms = 0;
+};
+
+HandlerState g_state;
+FaultRecord g_record;
+char g_report_path[kPathSize];
+char g_fatal_path[kPathSize + 8];
+char g_text[kTextSize];
+wchar_t g_wide_path[kPathSize];
+
+std::atomic<FatalNameBuilder> g_name_builder{nullptr};
+std::atomic<DWORD> g_fatal_tid{0};
+std::atomic<const FatalPathConfig*> g_config{nullptr};
+// The request to the watcher: make the full report, or (after a stack overflow, when the
+// faulting thread has no stack to spare) also walk the stack and write the minimal report.
+std::atomic<bool> g_overflow{false};
+std::atomic<bool> g_stored{false};
+
+[[noreturn]] void EndProcess() {
+  TerminateProcess(GetCurrentProcess(), kFatalExitCode);
+  for (;;) Sleep(INFINITE);
+}
+
+void CopyString(char* out, std::size_t capacity, const std::string& text) {
+  const std::size_t length = std::min(capacity - 1, text.size());
+  std::memcpy(out, text.data(), length);
+  out[length] = '\0';
+}
+
+const char* FaultName(DWORD code) {
+  switch (code) {
+    case 0:
+      return "SIGABRT";
+    case EXCEPTION_ACCESS_VIOLATION:
+      return "EXCEPTION_ACCESS_VIOLATION";
+    case EXCEPTION_STACK_OVERFLOW:
+      return "EXCEPTION_STACK_OVERFLOW";
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+      return "EXCEPTION_ILLEGAL_INSTRUCTION";
+    case EXCEPTION_PRIV_INSTRUCTION:
+      return "EXCEPTION_PRIV_INSTRUCTION";
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+      return "EXCEPTION_INT_DIVIDE_BY_ZERO";
+    case EXCEPTION_INT_OVERFLOW:
+      return "EXCEPTION_INT_OVERFLOW";
+    case EXCEPTION_IN_PAGE_ERROR:
+      return "EXCEPTION_IN_PAGE_ERROR";
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
+      return "EXCEPTION_DATATYPE_MISALIGNMENT";
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+      return "EXCEPTION_ARRAY_BOUNDS_EXCEEDED";
+    case EXCEPTION_NONCONTINUABLE_EXCEPTION:
+      return "EXCEPTION_NONCONTINUABLE_EXCEPTION";
+    case STATUS_HEAP_CORRUPTION:
+      return "STATUS_HEAP_CORRUPTION";
+    default:
+      return "EXCEPTION";
+  }
+}
+
+// The faults that end the program even where some code on the stack would catch them with an
+// SEH handler of its own (a system callback swallows exceptions of a window procedure on x64):
+// the vectored handler takes them before any frame's handler is asked. Every other exception
+// (C++ exceptions, debugger notices) goes its ordinary way, and reaches the unhandled
+// exception filter if nothing handles it.
+bool IsFault(DWORD code) {
+  switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+    case EXCEPTION_STACK_OVERFLOW:
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_PRIV_INSTRUCTION:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_IN_PAGE_ERROR:
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+    case STATUS_HEAP_CORRUPTION:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The first fault wins; a thread faulting again inside the filter ends the process at once,
+// and other threads that fault meanwhile wait for the first one to end it.
+void ClaimFault() {
+  DWORD expected = 0;
+  const DWORD tid = GetCurrentThreadId();
+  if (g_fatal_tid.compare_exchange_strong(expected, tid)) return;
+  if (expected == tid) EndProcess();
+  for (;;) Sleep(INFINITE);
+}
+
+void RecordFault(const EXCEPTION_RECORD& exception, const CONTEXT& context) {
+  g_record.code = exception.ExceptionCode;
+  g_record.address = reinterpret_cast<std::uintptr_t>(exception.ExceptionAddress);
+  g_record.parameter_count = std::min<DWORD>(exception.NumberParameters, 2);
+  for (DWORD i = 0; i < g_record.parameter_count; ++i) {
+    g_record.parameters[i] = exception.ExceptionInformation[i];
+  }
+  g_record.tid = GetCurrentThreadId();
+  g_record.frame_count = 0;
+  std::memcpy(&g_record.context, &context, sizeof context);
+}
+
+void WalkRecordedStack() {
+  CONTEXT context;
+  std::memcpy(&context, &g_record.context, sizeof context);
+  g_record.frame_count = WalkContext(context, g_record.frames, kMaxFrames);
+}
+
+std::tm LocalTimeNow() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  std::tm local{};
+  local.tm_year = now.wYear - 1900;
+  local.tm_mon = now.wMonth - 1;
+  local.tm_mday = now.wDay;
+  local.tm_hour = now.wHour;
+  local.tm_min = now.wMinute;
+  local.tm_sec = now.wSecond;
+  return local;
+}
+
+void ComputeReportPath(const std::tm& local) {
+  char name[kPathSize];
+  const FatalNameBuilder builder = g_name_builder.load();
+  std::size_t length = builder ? builder(local, name, sizeof name) : 0;
+  if (length == 0) length = ExpandPlaceholders(g_state.default_name, local, name, sizeof name);
+  ResolveReportPath(g_state.folder, std::string_view(name, length), g_report_path,
+                    sizeof g_report_path);
+  RawText fatal(g_fatal_path, sizeof g_fatal_path - 1);
+  fatal.Add(g_report_path).Add(".fatal");
+  g_fatal_path[fatal.View().size()] = '\0';
+}
+
+void AddTime(RawText& text, const std::tm& local) {
+  char date[kIsoDateLength];
+  WriteIsoDate(local, date);
+  char time[8] = {0, 0, ':', 0, 0, ':', 0, 0};
+  WriteTwoDigits(time, local.tm_hour);
+  WriteTwoDigits(time + 3, local.tm_min);
+  WriteTwoDigits(time + 6, local.tm_sec);
+  text.Add(std::string_view(date, sizeof date)).Add(", ").Add(std::string_view(time, sizeof time));
+}
+
+// "exception 0xc0000005 at 0x7ff6..., writing address 0x0" or "abort".
+void AddFaultMessage(RawText& text) {
+  if (g_record.code == 0) {
+    text.Add("abort");
+    return;
+  }
+  text.Add("exception 0x").AddHex(g_record.code, 8).Add(" at 0x").AddHex(g_record.address);
+  if (g_record.code == EXCEPTION_ACCESS_VIOLATION && g_record.parameter_count == 2) {
+    const ULONG_PTR kind = g_record.parameters[0];
+    text.Add(kind == 0 ? ", reading" : kind == 1 ? ", writing" : ", executing");
+    text.Add(" address 0x").AddHex(g_record.parameters[1]);
+  }
+}
+
+// A report with what the filter can know: no symbols, no lists; never folded.
+std::string_view FormatMinimalReport(const std::tm& local) {
+  RawText text(g_text, sizeof g_text);
+  text.Add("=== crash report ===\r\ndate/time         : ");
+  AddTime(text, local);
+  text.Add("\r\n");
+  text.AddField("program", g_state.program);
+  text.AddField("file version", g_state.file_version);
+  text.AddField("product version", g_state.product_version);
+  text.AddField("sender", "fatal exception");
+  text.AddField("exception class", FaultName(g_record.code));
+  text.Add("exception message : ");
+  AddFaultMessage(text);
+  text.Add("\r\nthread            : ").AddDecimal(g_record.tid).Add("\r\n");
+  text.AddField("count", "1");
+  text.Add("\r\ncrash stack:\r\n");
+  for (int i = 0; i < g_record.frame_count; ++i) {
+    text.Add("  ").AddHex(reinterpret_cast<std::uintptr_t>(g_record.frames[i]), 16).Add("\r\n");
+  }
+  return text.Add("\r\n").View();
+}
+
+// False when `text` is not all on disk. `append` adds to the end of the file, else it is
+// replaced. Anything but a regular file at `path` is refused. Allocates nothing.
+bool WriteFile(const char* path, bool append, std::string_view text) {
+  if (!base::WidenInto(path, g_wide_path, kPathSize)) return false;
+  const UniqueHandle file = OpenRegularFile(g_wide_path, GENERIC_WRITE, kShareAll,
+                                            append ? OPEN_ALWAYS : CREATE_ALWAYS);
+  if (!file.Valid()) return false;
+  LARGE_INTEGER end{};
+  if (append && !SetFilePointerEx(file.Get(), end, nullptr, FILE_END)) return false;
+  return WriteAll(file.Get(), text) && FlushFileBuffers(file.Get());
+}
+
+bool RemoveFile(const char* path) {
+  return base::WidenInto(path, g_wide_path, kPathSize) && DeleteFileW(g_wide_path);
+}
+
+// The minimal report goes to "<report file>.fatal" first, so that it is on disk whatever
+// happens to the full one. Returns the minimal report.
+std::string_view WriteMinimalReport() {
+  const std::tm local = LocalTimeNow();
+  ComputeReportPath(local);
+  MakeFoldersFor(g_report_path);
+  const std::string_view minimal = FormatMinimalReport(local);
+  WriteFile(g_fatal_path, false, minimal);
+  return minimal;
+}
+
+// Once the full report is stored, or the minimal one is in the report file itself, the
+// ".fatal" file has served.
+void FinishReport(bool stored, std::string_view minimal) {
+  if (stored || WriteFile(g_report_path, true, minimal)) RemoveFile(g_fatal_path);
+}
+
+bool WatcherCanHelp() {
+  return g_state.ask && GetCurrentThreadId() != g_state.watcher_tid;
+}
+
+// Wakes the watcher and waits for its answer; true when the watcher answered in time.
+bool AskWatcher(bool overflow) {
+  if (!WatcherCanHelp()) return false;
+  g_overflow.store(overflow);
+  g_stored.store(false);
+  ResetEvent(g_state.answer);
+  SetEvent(g_state.ask);
+  return WaitForSingleObject(g_state.answer, g_state.timeout_ms) == WAIT_OBJECT_0;
+}
+
+// The filter's work on the faulting thread. After a stack overflow that thread has a few
+// kilobytes of stack left, so it only records and waits: the watcher, on a stack of its own,
+// walks the recorded stack and writes both reports. If the watcher does not answer in time
+// the ".fatal" file it wrote first stays as the record. The installing thread (the UI thread,
+// where most of the program runs) keeps kStackGuarantee back, so that the exception's dispatch
+// and the filter surely have room there; other threads have what the system keeps back.
+[[noreturn]] void OnFault(EXCEPTION_POINTERS* pointers) {
+  ClaimFault();
+  RecordFault(*pointers->ExceptionRecord, *pointers->ContextRecord);
+  if (g_record.code == EXCEPTION_STACK_OVERFLOW && WatcherCanHelp()) {
+    AskWatcher(true);
+    EndProcess();
+  }
+  WalkRecordedStack();
+  const std::string_view minimal = WriteMinimalReport();
+  FinishReport(AskWatcher(false) && g_stored.load(), minimal);
+  EndProcess();
+}
+
+LONG CALLBACK OnVectoredException(EXCEPTION_POINTERS* pointers) {
+  if (!IsFault(pointers->ExceptionRecord->ExceptionCode)) return EXCEPTION_CONTINUE_SEARCH;
+  OnFault(pointers);
+}
+
+LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* pointers) {
+  OnFault(pointers);
+}
+
+// abort() (a failed assertion, say) raises SIGABRT on the calling thread, on its own stack.
+void OnAbort(int) {
+  CONTEXT context{};
+  RtlCaptureContext(&context);
+  EXCEPTION_RECORD abort{};
+  EXCEPTION_POINTERS pointers{&abort, &context};
+  OnFault(&pointers);
+}
+
+FatalEvent EventFromFault() {
+  FatalEvent event;
+  event.sender = "fatal exception";
+  event.exception_class = FaultName(g_record.code);
+  char message[160];
+  RawText text(message, sizeof message);
+  AddFaultMessage(text);
+  event.message = std::string(text.View());
+  const std::string tid = std::to_string(g_record.tid);
+  event.thread = tid;
+  for (const std::string& thread : ListThreads()) {
+    if (thread.starts_with(tid + " ")) event.thread = thread;
+  }
+  event.stack.assign(g_record.frames, g_record.frames + g_record.frame_count);
+  return event;
+}
+
+FatalEvent EventFromTerminate() {
+  FatalEvent event;
+  event.sender = "std::terminate";
+  event.thread = CurrentThread();
+  if (const std::exception_ptr error = std::current_exception()) {
+    event.exception_class = ExceptionClassOf(error);
+    event.message = ExceptionMessageOf(error);
+    event.stack = ThrowStackOf(error);
+  } else {
+    event.exception_class = "std::terminate";
+    event.message = "terminate called without an active exception";
+  }
+  if (event.stack.empty()) event.stack = CaptureStack(1);
+  return event;
+}
+
+bool Report(const FatalEvent& event) {
+  const FatalPathConfig* config = g_config.load();
+  try {
+    return config && config->report && config->report(event);
+  } catch (...) {
+    return false;
+  }
+}
+
+[[noreturn]] void OnTerminate() {
+  ClaimFault();
+  Report(EventFromTerminate());
+  EndProcess();
+}
+
+void PrepareHandlerState(const FatalPathConfig& config, HANDLE ask, HANDLE answer) {
+  CopyString(g_state.program, sizeof g_state.program, config.program_file);
+  CopyString(g_state.folder, sizeof g_state.folder, std::string(FolderOf(config.program_file)));
+  CopyString(g_state.default_name, sizeof g_state.default_name, config.default_name);
+  CopyString(g_state.file_version, sizeof g_state.file_version, config.file_version);
+  CopyString(g_state.product_version, sizeof g_state.product_version, config.product_version);
+  g_state.answer = answer;
+  g_state.timeout_ms = static_cast<DWORD>(config.report_timeout.count());
+  g_state.ask = ask;
+}
+
+}  // namespace
+
+void SetFatalNameBuilder(FatalNameBuilder builder) {
+  g_name_builder.store(builder);
+}
+
+// The vectored handler, the unhandled exception filter, the SIGABRT and terminate handlers,
+// and the watcher that makes the full report for a faulting thread.
+class FatalPath::Guard {
+ public:
+  explicit Guard(FatalPathConfig config);
+  ~Guard();
+  Guard(const Guard&) = delete;
+  Guard& operator=(const Guard&) = delete;
+
+ private:
+  void Watch();
+  void Answer();
+
+  FatalPathConfig config_;
+  UniqueHandle ask_, answer_, quit_;
+  std::thread watcher_;
+  void* vectored_ = nullptr;
+  LPTOP_LEVEL_EXCEPTION_FILTER previous_filter_ = nullptr;
+  std::terminate_handler previous_terminate_ = nullptr;
+  void (*previous_abort_)(int) = SIG_DFL;
+};
+
+FatalPath::FatalPath(FatalPathConfig config)
+    : guard_(std::make_unique<Guard>(std::move(config))) {}
+
+FatalPath::~FatalPath() = default;
+
+FatalPath::Guard::Guard(FatalPathConfig config)
+    : config_(std::move(config)),
+      ask_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      answer_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      quit_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+  PreloadUnwinder();
+  InstallThrowHook();
+  const bool events = ask_.Valid() && answer_.Valid() && quit_.Valid();
+  PrepareHandlerState(config_, events ? ask_.Get() : nullptr, answer_.Get());
+  if (events) watcher_ = std::thread([this] { Watch(); });
+  g_config.store(&config_);
+  ULONG guarantee = kStackGuarantee;
+  SetThreadStackGuarantee(&guarantee);
+  vectored_ = AddVectoredExceptionHandler(1, OnVectoredException);
+  previous_filter_ = SetUnhandledExceptionFilter(OnUnhandledException);
+  previous_abort_ = std::signal(SIGABRT, OnAbort);
+  previous_terminate_ = std::set_terminate(OnTerminate);
+}
+
+FatalPath::Guard::~Guard() {
+  std::set_terminate(previous_terminate_);
+  std::signal(SIGABRT, previous_abort_);
+  SetUnhandledExceptionFilter(previous_filter_);
+  if (vectored_) RemoveVectoredExceptionHandler(vectored_);
+  g_config.store(nullptr);
+  g_state.ask = nullptr;
+  if (watcher_.joinable()) {
+    SetEvent(quit_.Get());
+    watcher_.join();
+  }
+}
+
+// The fault watcher: makes the full report for a faulting thread, which waits meanwhile.
+void FatalPath::Guard::Watch() {
+  g_state.watcher_tid = GetCurrentThreadId();
+  const HANDLE events[] = {quit_.Get(), ask_.Get()};
+  while (WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) Answer();
+}
+
+void FatalPath::Guard::Answer() {
+  if (g_overflow.load()) {
+    WalkRecordedStack();
+    const std::string_view minimal = WriteMinimalReport();
+    FinishReport(Report(EventFromFault()), minimal);
+  } else {
+    g_stored.store(Report(EventFromFault()));
+  }
+  SetEvent(g_state.answer);
+}
+
+}  // namespace crash

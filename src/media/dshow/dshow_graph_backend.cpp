@@ -1,0 +1,172 @@
+#include "media/dshow/dshow_graph_backend.h"
+
+#include <algorithm>
+
+#include "diagnostics/diagnostics.h"
+#include "media/dshow/moniker_binding.h"
+#include "media/dshow/pins.h"
+#include "media/dshow/platform_error.h"
+#include "base/win32/wide_text.h"
+
+namespace media {
+
+DShowGraphBackend::DShowGraphBackend(RendererMaker make_renderer) : make_renderer_(make_renderer) {}
+
+DShowGraphBackend::~DShowGraphBackend() {
+  Release();
+}
+
+// The results of creating the graph and setting up its events are not examined: a graph that
+// could not be made fails at its first use.
+void DShowGraphBackend::Create(EventSink sink) {
+  Release();
+  sink_ = std::move(sink);
+  CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                   graph_.PutVoid());
+  CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER,
+                   IID_ICaptureGraphBuilder2, capture_builder_.PutVoid());
+  if (capture_builder_ && graph_) capture_builder_->SetFiltergraph(graph_.Get());
+  control_ = graph_.As<IMediaControl>(IID_IMediaControl);
+  events_ = graph_.As<IMediaEventEx>(IID_IMediaEventEx);
+  notify_window_ = std::make_unique<GraphNotifyWindow>([this] { TakeEvents(); });
+  if (events_) {
+    events_->SetNotifyWindow(reinterpret_cast<OAHWND>(notify_window_->Handle()), WM_GRAPHNOTIFY, 0);
+  }
+}
+
+RendererHandles DShowGraphBackend::CreateRenderer(const std::string& name) {
+  DShowRenderer made = make_renderer_();
+  if (!made.filter) return {};
+  output_ = std::move(made.output);
+  renderer_ = Keep(std::move(made.filter), name);
+  return {renderer_, output_.get()};
+}
+
+GraphFilter* DShowGraphBackend::BindFilter(const TFilterReference& reference,
+                                           const std::string& name) {
+  ComPtr<IBaseFilter> filter = BindSavedMoniker(SavedMonikerImage(reference));
+  return filter ? Keep(std::move(filter), name) : nullptr;
+}
+
+GraphFilter* DShowGraphBackend::Keep(ComPtr<IBaseFilter> filter, const std::string& name) {
+  made_.push_back(std::make_unique<DShowFilter>(std::move(filter), base::Widen(name)));
+  return made_.back().get();
+}
+
+bool DShowGraphBackend::AddFilter(GraphFilter* filter) {
+  if (!graph_ || filter == nullptr) return false;
+  const auto* made = static_cast<const DShowFilter*>(filter);
+  return SUCCEEDED(graph_->AddFilter(made->Filter(), made->Name().c_str()));
+}
+
+bool DShowGraphBackend::RemoveFilter(GraphFilter* filter) {
+  IBaseFilter* object = FilterOf(filter);
+  if (object == nullptr) return false;
+  object->Stop();
+  const bool removed = graph_ && SUCCEEDED(graph_->RemoveFilter(object));
+  if (filter == renderer_) {
+    output_.reset();
+    renderer_ = nullptr;
+  }
+  std::erase_if(made_, [filter](const auto& made) { return made.get() == filter; });
+  return removed;
+}
+
+// Events stop first, so that no WM_GRAPHNOTIFY reaches a window or graph that has gone.
+void DShowGraphBackend::Release() {
+  if (events_) events_->SetNotifyWindow(0, 0, 0);
+  if (control_) control_->Stop();
+  notify_window_.reset();
+  output_.reset();
+  renderer_ = nullptr;
+  made_.clear();
+  events_.Reset();
+  control_.Reset();
+  capture_builder_.Reset();
+  graph_.Reset();
+  sink_ = nullptr;
+  current_file_ = 0;
+}
+
+void DShowGraphBackend::Clear() {
+  if (!graph_) return;
+  CheckPlatform(control_->Stop());
+  for (const ComPtr<IBaseFilter>& filter : FiltersInGraph()) {
+    DisconnectPins(graph_.Get(), filter.Get());
+    if (!IsMember(filter.Get())) CheckPlatform(graph_->RemoveFilter(filter.Get()));
+  }
+  DropQueuedEvents();
+  current_file_ = 0;
+}
+
+void DShowGraphBackend::Render(const std::string& path) {
+  if (!graph_) return;
+  current_file_ = 0;
+  CheckPlatform(graph_->RenderFile(base::Widen(path).c_str(), nullptr));
+  current_file_ = ++files_rendered_;
+  if (platform_volume_) SetAudioVolume(*platform_volume_);
+}
+
+// The graph's audio control reaches every audio renderer of the file; a file without one
+// refuses the volume.
+bool DShowGraphBackend::SetAudioVolume(int platform_volume) {
+  platform_volume_ = platform_volume;
+  ComPtr<IBasicAudio> audio = graph_.As<IBasicAudio>(IID_IBasicAudio);
+  return audio && SUCCEEDED(audio->put_Volume(platform_volume));
+}
+
+void DShowGraphBackend::Run() {
+  if (control_) CheckPlatform(control_->Run());
+}
+
+bool DShowGraphBackend::IsMember(IBaseFilter* filter) const {
+  return std::any_of(made_.begin(), made_.end(),
+                     [filter](const auto& made) { return made->Filter() == filter; });
+}
+
+// Taken whole before any is changed: removing a filter invalidates the graph's enumeration.
+std::vector<ComPtr<IBaseFilter>> DShowGraphBackend::FiltersInGraph() const {
+  std::vector<ComPtr<IBaseFilter>> filters;
+  ComPtr<IEnumFilters> listing;
+  if (FAILED(graph_->EnumFilters(listing.Put()))) return filters;
+  ComPtr<IBaseFilter> filter;
+  while (listing->Next(1, filter.Put(), nullptr) == S_OK) filters.push_back(filter);
+  return filters;
+}
+
+// WM_GRAPHNOTIFY: every queued event is taken, without waiting, until none is left. Only the
+// events that a listener or a handler of the component acts on are passed on; an event with
+// no file in the graph is stale.
+void DShowGraphBackend::TakeEvents() {
+  if (!events_) return;
+  long code = 0;
+  LONG_PTR param1 = 0;
+  LONG_PTR param2 = 0;
+  while (events_->GetEvent(&code, &param1, &param2, 0) == S_OK) {
+    events_->FreeEventParams(code, param1, param2);
+    const bool passed_on =
+        code == EC_COMPLETE || code == EC_ERROR_STILLPLAYING || code == EC_PALETTE_CHANGED;
+    if (passed_on && current_file_ != 0) Post(code, param1);
+  }
+}
+
+void DShowGraphBackend::Post(long code, LONG_PTR param1) {
+  const auto result = static_cast<HRESULT>(param1);
+  TGraphEvent event{code, result, result < 0 ? PlatformErrorText(result) : std::string(),
+                    current_file_};
+  ::diagnostics::GraphEvent(EventCodeName(code), code, event.File, event.Param1, event.Text);
+  if (sink_) sink_(std::move(event));
+}
+
+// The graph is stopped: what is still queued belongs to the file that was in it.
+void DShowGraphBackend::DropQueuedEvents() {
+  if (!events_) return;
+  long code = 0;
+  LONG_PTR param1 = 0;
+  LONG_PTR param2 = 0;
+  while (events_->GetEvent(&code, &param1, &param2, 0) == S_OK) {
+    events_->FreeEventParams(code, param1, param2);
+  }
+}
+
+}  // namespace media

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "media/dshow/dshow_api.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "media/dshow/com_ptr.h"
+#include "media/dshow/dshow_filter.h"
+#include "media/dshow/graph_notify_window.h"
+#include "media/dshow/renderer_maker.h"
+#include "media/graph_backend.h"
+
+namespace media {
+
+// The graph on DirectShow: one filter graph manager for the whole run, with a capture graph
+// builder attached to it (the component's capture mode; files are rendered by the graph
+// itself). The members' filters (the renderer, made by the video output chosen at
+// construction, and the fixed filter) are added once and stay; each file's filters are
+// built by RenderFile, which tries the filters already in the graph first, and removed again
+// by Clear.
+//
+// The graph's events are queued by DirectShow's threads and announced with WM_GRAPHNOTIFY to
+// the component's hidden window; they are taken on the UI thread, each tagged with the number
+// of the file in the graph, and handed to the event sink. Events queued before a Clear are
+// dropped there, so that none is told as the next file's.
+//
+// UI thread only, with COM initialised on it as a single-threaded apartment (PlatformStart).
+class DShowGraphBackend : public GraphBackend {
+ public:
+  explicit DShowGraphBackend(RendererMaker make_renderer);
+  ~DShowGraphBackend() override;
+
+  void Create(EventSink sink) override;
+  RendererHandles CreateRenderer(const std::string& name) override;
+  // Binds the saved device moniker the reference was read from (see moniker_binding.h); a
+  // filter that is not installed, or a moniker the platform cannot load, gives none.
+  GraphFilter* BindFilter(const TFilterReference& reference, const std::string& name) override;
+  bool AddFilter(GraphFilter* filter) override;
+  bool RemoveFilter(GraphFilter* filter) override;
+  void Release() override;
+  void Clear() override;
+  // Builds the graph for `path` (IGraphBuilder::RenderFile); a partial build, with some stream
+  // left out, is a success. The picture is prerolled when the graph runs.
+  void Render(const std::string& path) override;
+  bool SetAudioVolume(int platform_volume) override;
+  void Run() override;
+  std::uint64_t CurrentFile() const override { return current_file_; }
+
+  // The filter graph manager, for inspection by tests; null while no graph exists.
+  IGraphBuilder* Graph() const { return graph_.Get(); }
+
+ private:
+  void TakeEvents();
+  void DropQueuedEvents();
+  void Post(long code, LONG_PTR param1);
+  bool IsMember(IBaseFilter* filter) const;
+  std::vector<ComPtr<IBaseFilter>> FiltersInGraph() const;
+  GraphFilter* Keep(ComPtr<IBaseFilter> filter, const std::string& name);
+
+  const RendererMaker make_renderer_;
+  ComPtr<IGraphBuilder> graph_;
+  ComPtr<ICaptureGraphBuilder2> capture_builder_;
+  ComPtr<IMediaControl> control_;
+  ComPtr<IMediaEventEx> events_;
+  std::unique_ptr<GraphNotifyWindow> notify_window_;
+  EventSink sink_;
+  // The filters made for the graph, and the renderer's output, which borrows the renderer.
+  std::vector<std::unique_ptr<DShowFilter>> made_;
+  GraphFilter* renderer_ = nullptr;
+  std::unique_ptr<VideoOutput> output_;
+  // The audio volume asked for last, applied to every file rendered after it too.
+  std::optional<int> platform_volume_;
+  std::uint64_t files_rendered_ = 0;
+  std::uint64_t current_file_ = 0;  // 0: no file in the graph
+};
+
+}  // namespace media

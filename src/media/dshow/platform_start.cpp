@@ -1,0 +1,26 @@
+#include "media/platform_start.h"
+#include "media/dshow/dshow_api.h"
+#include "media/dshow/platform_error.h"
+
+namespace media {
+
+// DirectShow is COM: the UI thread, which makes and drives the graph and receives its events
+// as window messages, joins a single-threaded apartment here, before the application object
+// exists, and leaves it last. Nothing else needs starting, and nothing runs on the start's
+// threads: DirectShow has no registry of its own to load, and the filters an AVI file needs
+// come with the filter graph manager's own module, which the graph's activation loads.
+PlatformStart::PlatformStart() {
+  CheckPlatform(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+}
+
+PlatformStart::~PlatformStart() {
+  CoUninitialize();
+}
+
+// The apartment was joined by the constructor.
+void PlatformStart::WaitForFramework() {}
+
+// DirectShow loads a file's filters as it renders the file; none can be loaded ahead.
+void PlatformStart::LoadPluginsAhead() {}
+
+}  // namespace media

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "media/dshow/dshow_api.h"
+
+#include <memory>
+
+#include "media/dshow/com_ptr.h"
+#include "media/video_output.h"
+
+namespace media {
+
+// A video renderer of the graph on DirectShow and the output that drives it; both null when
+// the renderer cannot be made.
+struct DShowRenderer {
+  ComPtr<IBaseFilter> filter;
+  std::unique_ptr<VideoOutput> output;
+};
+
+// Makes the renderer of one video output. UI thread, with COM initialised.
+using RendererMaker = DShowRenderer (*)();
+
+// The standard video renderer, docked into a native child window (WindowVideoOutput).
+DShowRenderer MakeWindowRenderer();
+// The null renderer: takes every picture in time and shows none (NullVideoOutput).
+DShowRenderer MakeNullRenderer();
+
+}  // namespace media

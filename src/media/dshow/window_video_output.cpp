@@ -1,0 +1,70 @@
+#include "media/dshow/window_video_output.h"
+
+#include "media/dshow/pins.h"
+#include "media/dshow/platform_error.h"
+#include "media/dshow/renderer_maker.h"
+
+namespace media {
+
+DShowRenderer MakeWindowRenderer() {
+  DShowRenderer made;
+  CoCreateInstance(CLSID_VideoRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                   made.filter.PutVoid());
+  if (made.filter) made.output = std::make_unique<WindowVideoOutput>(made.filter.Get());
+  return made;
+}
+
+bool WindowVideoOutput::Dock(std::uintptr_t window) {
+  if (!control_) renderer_->QueryInterface(IID_IVideoWindow, control_.PutVoid());
+  if (!control_) return false;
+  window_ = reinterpret_cast<HWND>(window);
+  if (InputConnected()) DockSteps();
+  return true;
+}
+
+// The renderer's window becomes a child of the video window, with the video window's own
+// style, over its whole client area; input over the picture goes to the video window. The
+// extended style is left as the renderer makes it: the video window has none to pass on.
+void WindowVideoOutput::DockSteps() {
+  const auto owner = reinterpret_cast<OAHWND>(window_);
+  const LONG style = GetWindowLongW(window_, GWL_STYLE) | WS_CHILD | WS_CLIPSIBLINGS;
+  RECT client{};
+  GetClientRect(window_, &client);
+  CheckPlatform(control_->put_Owner(owner));
+  CheckPlatform(control_->put_WindowStyle(style));
+  CheckPlatform(control_->SetWindowPosition(0, 0, client.right, client.bottom));
+  CheckPlatform(control_->put_Visible(OATRUE));
+  CheckPlatform(control_->put_MessageDrain(owner));
+}
+
+// Not checked: the renderer follows the window's size as well as it can.
+void WindowVideoOutput::PlaceAt(int width, int height) {
+  if (control_ && InputConnected()) control_->SetWindowPosition(0, 0, width, height);
+}
+
+void WindowVideoOutput::Place(framework::TSize size) {
+  PlaceAt(size.Width, size.Height);
+}
+
+// The renderer's window paints itself; placing it at the window's present size is all it
+// needs to draw its picture there again.
+void WindowVideoOutput::Expose() {
+  RECT client{};
+  if (window_ != nullptr && GetClientRect(window_, &client)) PlaceAt(client.right, client.bottom);
+}
+
+bool WindowVideoOutput::InputConnected() const {
+  return AnyPinConnected(renderer_);
+}
+
+// The renderer's window leaves the video window before the renderer is stopped, so that it
+// never outlives its owner as a child; neither step can fail in a way that matters here.
+void WindowVideoOutput::Undock() {
+  if (control_ && InputConnected()) {
+    control_->put_Visible(OAFALSE);
+    control_->put_Owner(0);
+  }
+  StopAndDisconnect(renderer_);
+}
+
+}  // namespace media

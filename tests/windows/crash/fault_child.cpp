@@ -1,0 +1,71 @@
+// A tiny program that installs the crash reporter the way the player does and then fails in
+// the way its first argument names. The fatal path tests run it as a child process; its report
+// goes to "<date>bugreport.mbr" beside it.
+//   crash_win32_fault_child <access-violation|stack-overflow|thread-overflow|thread-throw|
+//                            terminate|abort|stuck>
+// "stuck" faults while a report handler never returns, so the full report never comes.
+#include <windows.h>
+
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "crash/crash_reporter.h"
+
+class EDirectShowException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Global and not inlined, so that each is in the program's export table under its own name.
+[[gnu::noinline]] void WriteThroughNull() {
+  volatile int* volatile nowhere = nullptr;
+  *nowhere = 1;
+}
+
+[[gnu::noinline]] int RecurseForever(int depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  return depth < 0 ? 0 : RecurseForever(depth + 1) + frame[0];
+}
+
+[[gnu::noinline]] void FailInWorker() {
+  throw EDirectShowException("escaped from a thread");
+}
+
+[[gnu::noinline]] void TerminateNow() {
+  std::terminate();
+}
+
+[[gnu::noinline]] void AbortNow() {
+  std::abort();
+}
+
+void NeverReturn(crash::IMEException&, bool&) {
+  Sleep(INFINITE);
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  crash::ReporterConfig config;
+  config.file_version = "1.0.3.48";
+  config.product_version = "1.0.0.0";
+  config.fatal_report_timeout = std::chrono::milliseconds(500);
+  crash::ReporterScope reporter(std::move(config));
+  if (reporter.ProgramDamaged()) return 0;
+  const std::string mode = argv[1];
+  if (mode == "stuck") {
+    crash::RegisterExceptionHandler(NeverReturn, crash::TSyncType::stDontSync,
+                                    crash::TExceptPhase::epPostProcessing);
+    WriteThroughNull();
+  }
+  if (mode == "access-violation") WriteThroughNull();
+  if (mode == "stack-overflow") RecurseForever(0);
+  if (mode == "thread-overflow") std::thread([] { RecurseForever(0); }).join();
+  if (mode == "thread-throw") std::thread(FailInWorker).join();
+  if (mode == "terminate") TerminateNow();
+  if (mode == "abort") AbortNow();
+  return 3;
+}

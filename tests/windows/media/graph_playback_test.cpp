@@ -1,0 +1,207 @@
+#include "media/dshow/dshow_api.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "media/dshow/dshow_graph_backend.h"
+#include "test_window.h"
+
+namespace media {
+namespace {
+
+using media_test::ClipPath;
+using media_test::PumpUntil;
+using media_test::TestWindow;
+using testing::MatchesRegex;
+
+// A 2-second clip plays in well under this, also on a busy machine.
+constexpr int kPlayBound = 30000;
+
+// The graph as the filter graph component drives it: activated with the renderer added as
+// "VideoWindow1" and docked into the video window, then each file cleared, rendered, muted,
+// docked and run; the events are collected as the component's sink would queue them.
+class GraphPlayback : public testing::Test {
+ protected:
+  explicit GraphPlayback(RendererMaker make = MakeWindowRenderer) : backend_(make) {
+    backend_.Create([this](TGraphEvent event) { events_.push_back(std::move(event)); });
+    renderer_ = backend_.CreateRenderer("VideoWindow1");
+    if (renderer_.filter == nullptr || !backend_.AddFilter(renderer_.filter) ||
+        !renderer_.output->Dock(VideoWindow())) {
+      throw std::runtime_error("the renderer did not join the graph");
+    }
+  }
+
+  std::uintptr_t VideoWindow() const { return reinterpret_cast<std::uintptr_t>(window_.Child()); }
+
+  void Play(const std::string& path) {
+    backend_.Clear();
+    backend_.Render(path);
+    backend_.SetAudioVolume(-10000);
+    renderer_.output->Dock(VideoWindow());
+    backend_.Run();
+  }
+
+  // The first end-of-file event of the file in the graph, once it has come.
+  const TGraphEvent* Completion() const {
+    for (const TGraphEvent& event : events_) {
+      if (event.Code == EC_COMPLETE && event.File == backend_.CurrentFile()) return &event;
+    }
+    return nullptr;
+  }
+
+  bool PlaysToItsEnd(const std::string& path) {
+    Play(path);
+    return PumpUntil([this] { return Completion() != nullptr; }, kPlayBound);
+  }
+
+  ComPtr<IVideoWindow> RendererWindow() const {
+    ComPtr<IVideoWindow> control;
+    FilterOf(renderer_.filter)->QueryInterface(IID_IVideoWindow, control.PutVoid());
+    return control;
+  }
+
+  std::vector<std::wstring> FilterNames() const {
+    std::vector<std::wstring> names;
+    ComPtr<IEnumFilters> listing;
+    backend_.Graph()->EnumFilters(listing.Put());
+    ComPtr<IBaseFilter> filter;
+    while (listing->Next(1, filter.Put(), nullptr) == S_OK) {
+      FILTER_INFO info{};
+      filter->QueryFilterInfo(&info);
+      if (info.pGraph != nullptr) info.pGraph->Release();
+      names.push_back(info.achName);
+    }
+    return names;
+  }
+
+  TestWindow window_;
+  DShowGraphBackend backend_;
+  RendererHandles renderer_;
+  std::vector<TGraphEvent> events_;
+};
+
+// Visible top-level windows of this process other than `form`: a renderer that opened a
+// window of its own would show one.
+int OtherVisibleTopLevelWindows(HWND form) {
+  struct Search {
+    HWND form;
+    int found = 0;
+  } search{form};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId() && window != s->form && IsWindowVisible(window)) {
+          ++s->found;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+TEST_F(GraphPlayback, ClipPlaysToItsEndDockedInTheVideoWindow) {
+  ASSERT_TRUE(PlaysToItsEnd(ClipPath("red.avi")));
+  EXPECT_EQ(Completion()->Param1, S_OK);
+  EXPECT_TRUE(renderer_.output->InputConnected());
+
+  ComPtr<IVideoWindow> control = RendererWindow();
+  OAHWND owner = 0, drain = 0;
+  long style = 0, left = -1, top = -1, width = 0, height = 0;
+  ASSERT_EQ(control->get_Owner(&owner), S_OK);
+  ASSERT_EQ(control->get_MessageDrain(&drain), S_OK);
+  ASSERT_EQ(control->get_WindowStyle(&style), S_OK);
+  ASSERT_EQ(control->GetWindowPosition(&left, &top, &width, &height), S_OK);
+  EXPECT_EQ(owner, static_cast<OAHWND>(VideoWindow()));
+  EXPECT_EQ(drain, static_cast<OAHWND>(VideoWindow()));
+  EXPECT_EQ(style & (WS_CHILD | WS_CLIPSIBLINGS), WS_CHILD | WS_CLIPSIBLINGS);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(top, 0);
+  EXPECT_EQ(width, 490);
+  EXPECT_EQ(height, 243);
+  EXPECT_EQ(OtherVisibleTopLevelWindows(window_.Form()), 0);
+}
+
+// Between files only the renderer stays, unconnected; each file has a number of its own, and
+// events are told with the file they belong to.
+TEST_F(GraphPlayback, ClearKeepsOnlyTheRendererAndEachFileHasItsOwnNumber) {
+  ASSERT_TRUE(PlaysToItsEnd(ClipPath("red.avi")));
+  const std::uint64_t first = backend_.CurrentFile();
+  EXPECT_GT(FilterNames().size(), 1u);
+
+  backend_.Clear();
+  EXPECT_EQ(FilterNames(), std::vector<std::wstring>{L"VideoWindow1"});
+  EXPECT_FALSE(renderer_.output->InputConnected());
+  EXPECT_EQ(backend_.CurrentFile(), 0u);
+
+  ASSERT_TRUE(PlaysToItsEnd(ClipPath("red.avi")));
+  EXPECT_GT(backend_.CurrentFile(), first);
+  for (const TGraphEvent& event : events_) {
+    EXPECT_TRUE(event.File == first || event.File == backend_.CurrentFile());
+  }
+}
+
+// Silence is asked for before the file is rendered; the file's sound starts silent and
+// stays so.
+TEST_F(GraphPlayback, ClipWithSoundPlaysMuted) {
+  backend_.SetAudioVolume(-10000);
+  backend_.Clear();
+  backend_.Render(ClipPath("tone.avi"));
+  ComPtr<IBasicAudio> audio;
+  backend_.Graph()->QueryInterface(IID_IBasicAudio, audio.PutVoid());
+  long volume = 0;
+  ASSERT_EQ(audio->get_Volume(&volume), S_OK);
+  EXPECT_EQ(volume, -10000);
+  backend_.Run();
+  EXPECT_TRUE(PumpUntil([this] { return Completion() != nullptr; }, kPlayBound));
+}
+
+TEST_F(GraphPlayback, ClipsNamedInAnyScriptPlay) {
+  for (const char* name : {"красный.avi", "赤い動画.avi"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(PlaysToItsEnd(ClipPath(name)));
+  }
+}
+
+// A file that cannot be rendered fails with the platform's status and its text; the graph
+// holds no file then, and the next good file plays.
+TEST_F(GraphPlayback, FileThatCannotBeRenderedFailsWithItsStatus) {
+  for (const char* name : {"broken.avi", "absent.avi"}) {
+    SCOPED_TRACE(name);
+    backend_.Clear();
+    try {
+      backend_.Render(ClipPath(name));
+      ADD_FAILURE() << "rendered";
+    } catch (const EDirectShowException& e) {
+      EXPECT_LT(e.ErrorCode(), 0);
+      char code[16];
+      std::snprintf(code, sizeof code, "%lX", static_cast<unsigned long>(e.ErrorCode()));
+      EXPECT_THAT(e.what(), MatchesRegex(".+ \\(\\$" + std::string(code) + "\\)\\."));
+    }
+    EXPECT_EQ(backend_.CurrentFile(), 0u);
+  }
+  EXPECT_TRUE(PlaysToItsEnd(ClipPath("red.avi")));
+}
+
+class NullOutputPlayback : public GraphPlayback {
+ protected:
+  NullOutputPlayback() : GraphPlayback(MakeNullRenderer) {}
+};
+
+// The clip takes its own time (50 pictures at 25 a second), as on a display.
+TEST_F(NullOutputPlayback, ClipPlaysToItsEndInItsOwnTimeWithoutAnyWindow) {
+  const ULONGLONG start = GetTickCount64();
+  ASSERT_TRUE(PlaysToItsEnd(ClipPath("red.avi")));
+  EXPECT_GE(GetTickCount64() - start, 1500u);
+  EXPECT_TRUE(renderer_.output->InputConnected());
+  EXPECT_EQ(OtherVisibleTopLevelWindows(window_.Form()), 0);
+  EXPECT_TRUE(IsWindowVisible(window_.Child()));
+}
+
+}  // namespace
+}  // namespace media
