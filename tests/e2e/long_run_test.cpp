@@ -33,7 +33,9 @@ TEST_F(LongRunTest, HoldsAsManyFdsAndThreadsAfterHundredsOfClipsAsAfterFifty) {
   RecordProperty("threads_at_300", threads_after);
   std::cout << "fds " << fds << " -> " << fds_after << ", threads " << threads << " -> "
             << threads_after << "\n";
-  EXPECT_EQ(fds_after, fds);
+  // Either count may catch a file in the middle of being opened (its descriptor, its chain's
+  // threads), so a small difference either way is no leak; a leak grows with the 250 changes.
+  EXPECT_LE(fds_after, fds + 2);
   EXPECT_LE(threads_after, threads + 2);
 }
 
