@@ -1,0 +1,69 @@
+// A clip in the show that cannot be played.
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+
+#include "e2e_windows/windows_player_fixture.h"
+#include "support/wait.h"
+
+namespace e2e_windows {
+namespace {
+
+std::string RandomBytes(std::size_t count) {
+  std::mt19937 generator(20240601);
+  std::string bytes(count, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
+  return bytes;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The report file in `folder` that names `clip`, once there is one (empty when none comes).
+std::filesystem::path WaitForReportNaming(const std::string& folder, const std::string& clip) {
+  static const std::regex kName(R"(_NerroPlayer_E_[0-9]{12}\.mbr)");
+  std::filesystem::path found;
+  testing_support::WaitUntil(
+      [&] {
+        std::error_code missing;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, missing)) {
+          const std::string name = entry.path().filename().string();
+          if (std::regex_match(name, kName) &&
+              ReadAll(entry.path()).find(clip) != std::string::npos) {
+            found = entry.path();
+          }
+        }
+        return !found.empty();
+      },
+      20000, 50);
+  return found;
+}
+
+using BrokenClipTest = WindowsPlayerTest;
+
+TEST_F(BrokenClipTest, LeavesAReportNamingTheClipInErrorsAndTheProgramGoesOn) {
+  AddClip("a.avi", "green", 2);
+  testing_support::WriteFile(MoviePath("b.avi"), RandomBytes(64 * 1024));
+  StartPlayingUntil(Colour::Green);
+
+  const std::filesystem::path report = WaitForReportNaming(ErrorsDir(), "b.avi");
+  ASSERT_FALSE(report.empty()) << "no report in X\\Errors names b.avi";
+  // The report says what the platform said: its text and its status code in hexadecimal.
+  EXPECT_TRUE(std::regex_search(ReadAll(report), std::regex(R"(\(\$8[0-9A-Fa-f]{7}\)\.)")))
+      << ReadAll(report);
+
+  // Nothing was shown for it, and the program still answers: a close request ends it well.
+  EXPECT_TRUE(player_->IsRunning());
+  EXPECT_EQ(RunSendMessage("close-box").exit_code, 2) << "a message box is on the screen";
+  EXPECT_EQ(RunSendMessage("close").exit_code, 0);
+  ExpectEndsWithExitCodeZero();
+}
+
+}  // namespace
+}  // namespace e2e_windows

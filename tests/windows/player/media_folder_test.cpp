@@ -1,0 +1,126 @@
+// The media folder on Windows: the folder rule over backslash paths, and the folder search
+// and file queries on a real folder whose clips are named in Cyrillic and Japanese.
+#include "player/media_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "crash/program_file.h"
+#include "names.h"
+#include "temp_folder.h"
+
+namespace player {
+namespace {
+
+using testing_support::MakeFolders;
+using testing_support::SetModifiedAgo;
+using testing_support::TempFolder;
+using testing_support::WriteFile;
+
+using namespace testing_support::names;
+
+void WriteSettled(const TempFolder& dir, const std::string& name) {
+  WriteFile(dir / name, "x");
+  SetModifiedAgo(dir / name, std::chrono::minutes(1));
+}
+
+TEST(MoviePath, CutsTheProgramsPathAtBackslashesByDefault) {
+  EXPECT_EQ(MoviePathFromExeName("X:\\Show\\Bin\\QuorvelPlayer.exe"), "X:\\Show\\Movie\\");
+  EXPECT_EQ(MoviePathFromExeName("X:\\Show/Bin\\QuorvelPlayer.exe"), "X:\\Movie\\");
+}
+
+// The running program's path as Windows gives it, in UTF-8: the folder rule turns it into the
+// folder beside this program's folder.
+TEST(MoviePath, ComesFromTheRunningProgramsFullPath) {
+  const std::string exe = crash::ProgramFilePath();
+  ASSERT_GT(exe.size(), 3u);
+  EXPECT_EQ(exe.substr(1, 2), ":\\") << exe;
+  const auto name_at = exe.rfind('\\');
+  EXPECT_EQ(exe.substr(name_at + 1), "player_win32_tests.exe");
+  const auto folder_at = exe.rfind('\\', name_at - 1);
+  EXPECT_EQ(MoviePathFromExeName(exe), exe.substr(0, folder_at + 1) + "Movie\\");
+}
+
+// Every entry whose name ends in ".avi" in any case, whatever its attributes and kind, in
+// case-insensitive name order with ties and letters beyond ASCII in byte order; names come
+// back in UTF-8 exactly as they were written. (The file system folds case beyond ASCII
+// itself: "Клип.AVI" and "клип.avi" name one file, so only one of them is written.)
+TEST(FolderSearch, ListsClipsNamedInCyrillicAndJapaneseInNameOrder) {
+  TempFolder dir;
+  for (const std::string& name : std::vector<std::string>{
+           kPicture + ".avi", "b.avi", kClipLower + ".avi", kVideoJa + ".Avi", kClipUpper + "s.AVI",
+           "A.AVI", kNote + ".txt", kVideoRu + ".avi.txt", "avi"}) {
+    WriteSettled(dir, name);
+  }
+  WriteSettled(dir, kHidden + ".avi");
+  testing_support::HideFile(dir / (kHidden + ".avi"));
+  MakeFolders(dir / (kFolder + ".avi"));
+
+  const auto names = RealMediaFolder()->ListMovieFiles(dir.Path() + "\\", true);
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "A.AVI", "b.avi", kClipUpper + "s.AVI", kClipLower + ".avi",
+                       kFolder + ".avi", kHidden + ".avi", kVideoJa + ".Avi", kPicture + ".avi"}));
+}
+
+// A clip written to within the last few seconds is still being copied in: a rescan leaves it
+// for a later scan, while the first scan at start takes it.
+TEST(FolderSearch, LeavesClipsStillBeingWrittenForALaterScan) {
+  struct Case {
+    const char* what;
+    std::chrono::seconds written_ago;
+    bool settled_only;
+    bool listed;
+  } cases[] = {
+      {"just written, rescan", std::chrono::seconds(0), true, false},
+      {"just written, first scan", std::chrono::seconds(0), false, true},
+      {"quiet for 10 s", std::chrono::seconds(10), true, true},
+      {"time stamp an hour ahead", std::chrono::seconds(-3600), true, true},
+  };
+  for (const auto& c : cases) {
+    TempFolder dir;
+    const std::string clip = dir / (kPicture + ".avi");
+    WriteFile(clip, "x");
+    SetModifiedAgo(clip, c.written_ago);
+    const auto names = RealMediaFolder()->ListMovieFiles(dir.Path() + "\\", c.settled_only);
+    EXPECT_EQ(names.size(), c.listed ? 1u : 0u) << c.what;
+  }
+}
+
+TEST(FolderSearch, MissingFolderGivesNothing) {
+  TempFolder dir;
+  EXPECT_TRUE(RealMediaFolder()->ListMovieFiles(dir / (kFolder + "\\"), true).empty());
+}
+
+TEST(FolderQueries, MakeAndFindTheMediaFolderUnderANonAsciiPath) {
+  TempFolder dir;
+  const std::string movie = dir / (kPicture + "\\");
+  auto folder = RealMediaFolder();
+  EXPECT_FALSE(folder->FolderExists(movie));
+  folder->CreateFolderLevel(movie);
+  EXPECT_TRUE(folder->FolderExists(movie));
+  folder->CreateFolderLevel(dir / (kFolder + "\\" + kNote + "\\"));  // one level only
+  EXPECT_FALSE(folder->FolderExists(dir / kFolder));
+}
+
+TEST(FileQuery, CountsFilesButNotFoldersOrMissingNames) {
+  TempFolder dir;
+  WriteFile(dir / (kClipUpper + ".avi"), "x");
+  WriteFile(dir / (kHidden + ".avi"), "x");
+  testing_support::HideFile(dir / (kHidden + ".avi"));
+  MakeFolders(dir / (kFolder + ".avi"));
+  auto folder = RealMediaFolder();
+  struct Case {
+    std::string path;
+    bool exists;
+  } cases[] = {
+      {dir / (kClipUpper + ".avi"), true}, {dir / (kHidden + ".avi"), true},
+      {dir / (kFolder + ".avi"), false},   {dir / (kVideoJa + ".avi"), false},
+      {dir.Path() + "\\", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(folder->FileExists(c.path), c.exists) << c.path;
+}
+
+}  // namespace
+}  // namespace player

@@ -1,0 +1,102 @@
+// The playback cycle on Windows over the recording graph backend: the player window of a
+// program in <temp>\bin\ finds its media folder <temp>\Movie\ by the backslash rule, lists it
+// with the real folder search and hands each clip's full Windows path to the graph, with
+// clips and folders named beyond ASCII.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "names.h"
+#include "player/play_main.h"
+#include "support/recording_backend.h"
+#include "temp_folder.h"
+
+namespace player {
+namespace {
+
+using testing_support::RecordingBackend;
+using testing_support::TempFolder;
+using namespace testing_support::names;
+
+bool IsFolder(const std::string& utf8) {
+  return std::filesystem::is_directory(std::u8string(utf8.begin(), utf8.end()));
+}
+
+class PlayCycle : public testing::Test {
+ protected:
+  void TearDown() override {
+    if (form_) form_->FormDestroy();
+  }
+
+  std::string Movie() const { return root_ / "Movie\\"; }
+
+  void AddClips(std::initializer_list<std::string> names) {
+    testing_support::MakeFolders(Movie());
+    for (const auto& name : names) {
+      testing_support::WriteFile(Movie() + name, "clip");
+      testing_support::SetModifiedAgo(Movie() + name, std::chrono::minutes(1));
+    }
+  }
+
+  void Create() {
+    form_ = std::make_unique<TfrmQuorvelPlayer>(std::make_unique<RecordingBackend>(shared_),
+                                                root_ / "bin\\QuorvelPlayer.exe");
+    form_->FormCreate();
+  }
+  // What the graph's end-of-file event does: play the next file.
+  void FileEnds() { form_->FilterGraph1GraphComplete(form_->FilterGraph1, 0); }
+  void Rescan() { form_->Timer1Timer(form_->Timer1); }
+
+  // The paths rendered so far, in order.
+  std::vector<std::string> Rendered() const {
+    std::vector<std::string> paths;
+    for (const auto& line : shared_.log) {
+      if (line.rfind("Render ", 0) == 0) paths.push_back(line.substr(7));
+    }
+    return paths;
+  }
+
+  TempFolder root_;
+  RecordingBackend::Shared shared_;
+  std::unique_ptr<TfrmQuorvelPlayer> form_;
+};
+
+TEST_F(PlayCycle, PlaysTheClipsBesideTheProgramsFolderInNameOrderAndWrapsAround) {
+  AddClips({kPicture + ".avi", "b.avi", kClipUpper + ".AVI", kNote + ".txt"});
+  Create();
+  EXPECT_EQ(form_->MoviePath(), root_.Path() + "\\Movie\\");
+  for (int i = 0; i < 4; ++i) FileEnds();
+  EXPECT_EQ(Rendered(), (std::vector<std::string>{Movie() + "b.avi", Movie() + kClipUpper + ".AVI",
+                                                  Movie() + kPicture + ".avi", Movie() + "b.avi"}));
+}
+
+TEST_F(PlayCycle, ClipsRemovedOrTurnedIntoFoldersAreSkippedOnTheirTurn) {
+  AddClips({"a.avi", kClipLower + ".avi", kVideoJa + ".avi"});
+  testing_support::MakeFolders(Movie() + kFolder + ".avi");
+  Create();
+  const std::string gone = Movie() + kClipLower + ".avi";
+  std::filesystem::remove(std::u8string(gone.begin(), gone.end()));
+  for (int i = 0; i < 3; ++i) FileEnds();
+  EXPECT_EQ(Rendered(), (std::vector<std::string>{Movie() + "a.avi", Movie() + kVideoJa + ".avi",
+                                                  Movie() + "a.avi"}));
+  EXPECT_EQ(form_->PlayList()->Count(), 2);
+}
+
+// The first scan makes the missing media folder (one level); clips copied in later join at
+// the next rescan.
+TEST_F(PlayCycle, TheFirstScanCreatesAMissingMediaFolderAndARescanFindsNewClips) {
+  Create();
+  EXPECT_TRUE(IsFolder(Movie()));
+  EXPECT_EQ(form_->PlayList()->Count(), 0);
+  AddClips({kHidden + ".avi"});
+  testing_support::HideFile(Movie() + kHidden + ".avi");
+  Rescan();
+  FileEnds();
+  EXPECT_EQ(Rendered(), std::vector<std::string>{Movie() + kHidden + ".avi"});
+}
+
+}  // namespace
+}  // namespace player
