@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string_view>
 
+#include "base/path_rule.h"
 #include "crash/exception_handlers.h"
 #include "crash/fatal_path.h"
 #include "crash/local_time.h"
@@ -10,19 +11,16 @@
 namespace player {
 namespace {
 
-constexpr std::string_view kErrorsFolder = "../Errors/";
+// "../Errors/" on Linux, "..\Errors\" on Windows: the folder Errors beside the program's.
+constexpr char kSeparator = base::kPlatformPaths.separator;
+constexpr char kErrorsFolderText[] = {'.', '.', kSeparator, 'E', 'r',
+                                      'r', 'o', 'r',        's', kSeparator};
+constexpr std::string_view kErrorsFolder(kErrorsFolderText, sizeof kErrorsFolderText);
 constexpr std::string_view kPrefix = "_NerroPlayer_E_";
 constexpr std::string_view kExtension = ".mbr";
 constexpr std::size_t kStampLength = 12;
 
-std::tm SystemLocalTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
-
-std::atomic<LocalTimeSource> g_clock{&SystemLocalTime};
+std::atomic<LocalTimeSource> g_clock{&crash::SystemLocalTime};
 std::atomic<int> g_start_count{0};
 
 }  // namespace
@@ -60,7 +58,7 @@ void RemoveCommandLineHeaderInfo(crash::IMEException& exceptIntf, bool& /*handle
 
 InitialPlayer::InitialPlayer(LocalTimeSource clock) {
   if (g_start_count.fetch_add(1) != 0) return;
-  g_clock.store(clock ? clock : &SystemLocalTime);
+  g_clock.store(clock ? clock : &crash::SystemLocalTime);
   crash::RegisterExceptionHandler(RemoveCommandLineHeaderInfo,
                                   crash::TSyncType::stTrySyncCallAlways,
                                   crash::TExceptPhase::epMainPhase);
@@ -71,7 +69,7 @@ InitialPlayer::~InitialPlayer() {
   if (g_start_count.fetch_sub(1) != 1) return;
   crash::UnregisterExceptionHandler(RemoveCommandLineHeaderInfo);
   crash::SetFatalNameBuilder(nullptr);
-  g_clock.store(&SystemLocalTime);
+  g_clock.store(&crash::SystemLocalTime);
 }
 
 }  // namespace player

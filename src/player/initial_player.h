@@ -11,7 +11,8 @@ namespace player {
 // Gives the local date and time the report names are made from.
 using LocalTimeSource = std::tm (*)();
 
-// The report file name for a report made at `local`: "../Errors/_NerroPlayer_E_" + the time as
+// The report file name for a report made at `local`: "../Errors/_NerroPlayer_E_" (with the
+// platform's separator: "..\Errors\" on Windows) + the time as
 // YYMMDDHHNNSS (year modulo 100; every field two digits) + ".mbr", relative to the program's
 // folder. Writes the name and a NUL into `out` and returns its length, or 0 when it does not
 // fit. Async-signal-safe.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "base/path_rule.h"
 #include "crash/exception_handlers.h"
 #include "crash/report_reader.h"
 #include "reporter_fixture.h"
@@ -31,8 +32,14 @@ struct Naming {
 
 class ReportNaming : public ::testing::TestWithParam<Naming> {};
 
+// The names are written with '/'; Windows separates with a backslash.
+std::string WithPlatformSeparator(std::string name) {
+  std::replace(name.begin(), name.end(), '/', base::kPlatformPaths.separator);
+  return name;
+}
+
 TEST_P(ReportNaming, NameIsTheErrorsFolderPrefixAndTwelveDigitLocalTime) {
-  EXPECT_EQ(ReportFileName(GetParam().local), GetParam().name);
+  EXPECT_EQ(ReportFileName(GetParam().local), WithPlatformSeparator(GetParam().name));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,7 +75,8 @@ TEST(InitialPlayer, HandlerSetsOnlyTheReportFileNameFromTheClock) {
     const bool before = handled;
     RemoveCommandLineHeaderInfo(report, handled);
     EXPECT_EQ(handled, before);
-    EXPECT_EQ(report.BugReportFile(), "../Errors/_NerroPlayer_E_240131235907.mbr");
+    EXPECT_EQ(report.BugReportFile(),
+              WithPlatformSeparator("../Errors/_NerroPlayer_E_240131235907.mbr"));
   }
   const crash::IMEException other(crash::kStoredSettings, {});
   EXPECT_EQ(other.BugReportFile(), "%date%bugreport.mbr") << "other reports keep the default";
