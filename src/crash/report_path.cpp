@@ -49,8 +49,7 @@ std::size_t RootLength(std::string_view path, const base::PathRule& rule) {
   return at;
 }
 
-void DropLastName(char* out, std::size_t& length, std::size_t root,
-                  const base::PathRule& rule) {
+void DropLastName(char* out, std::size_t& length, std::size_t root, const base::PathRule& rule) {
   while (length > root && !IsSeparator(out[length - 1], rule)) --length;
   if (length > root) --length;  // the separator before the removed name
 }

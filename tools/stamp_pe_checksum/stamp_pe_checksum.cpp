@@ -45,8 +45,8 @@ std::uint32_t ImageCheckSum(const std::string& file, std::size_t field) {
   std::uint32_t sum = 0;
   for (std::size_t at = 0; at < file.size(); at += 2) {
     if (at >= field && at < field + 4) continue;
-    const unsigned word = at + 1 < file.size() ? Byte(file, at) | Byte(file, at + 1) << 8
-                                               : Byte(file, at);
+    const unsigned word =
+        at + 1 < file.size() ? Byte(file, at) | Byte(file, at + 1) << 8 : Byte(file, at);
     sum += word;
     sum = (sum & 0xFFFF) + (sum >> 16);
   }

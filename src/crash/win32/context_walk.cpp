@@ -15,8 +15,8 @@ bool Unwind(CONTEXT& context, bool innermost) {
   if (function) {
     void* handler_data = nullptr;
     DWORD64 establisher = 0;
-    RtlVirtualUnwind(UNW_FLAG_NHANDLER, image_base, context.Rip, function, &context,
-                     &handler_data, &establisher, nullptr);
+    RtlVirtualUnwind(UNW_FLAG_NHANDLER, image_base, context.Rip, function, &context, &handler_data,
+                     &establisher, nullptr);
   } else {
     // No unwind data: a leaf function, or a call through a null pointer. Its return address
     // is on top of the stack.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "base/win32/wide_text.h"
 #include "crash/exception_info.h"
 #include "crash/local_time.h"
 #include "crash/raw_text.h"
@@ -17,7 +18,6 @@
 #include "crash/win32/context_walk.h"
 #include "crash/win32/regular_file.h"
 #include "crash/win32/unique_handle.h"
-#include "base/win32/wide_text.h"
 
 namespace crash {
 namespace {
@@ -237,8 +237,8 @@ std::string_view FormatMinimalReport(const std::tm& local) {
 // replaced. Anything but a regular file at `path` is refused. Allocates nothing.
 bool WriteFile(const char* path, bool append, std::string_view text) {
   if (!base::WidenInto(path, g_wide_path, kPathSize)) return false;
-  const UniqueHandle file = OpenRegularFile(g_wide_path, GENERIC_WRITE, kShareAll,
-                                            append ? OPEN_ALWAYS : CREATE_ALWAYS);
+  const UniqueHandle file =
+      OpenRegularFile(g_wide_path, GENERIC_WRITE, kShareAll, append ? OPEN_ALWAYS : CREATE_ALWAYS);
   if (!file.Valid()) return false;
   LARGE_INTEGER end{};
   if (append && !SetFilePointerEx(file.Get(), end, nullptr, FILE_END)) return false;
@@ -404,8 +404,7 @@ class FatalPath::Guard {
   void (*previous_abort_)(int) = SIG_DFL;
 };
 
-FatalPath::FatalPath(FatalPathConfig config)
-    : guard_(std::make_unique<Guard>(std::move(config))) {}
+FatalPath::FatalPath(FatalPathConfig config) : guard_(std::make_unique<Guard>(std::move(config))) {}
 
 FatalPath::~FatalPath() = default;
 

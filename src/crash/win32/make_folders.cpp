@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "crash/report_path.h"
 #include "base/win32/wide_text.h"
+#include "crash/report_path.h"
 
 namespace crash {
 namespace {

@@ -44,7 +44,8 @@ bool ReadAll(HANDLE file, std::string& content) {
 
 bool WriteAll(HANDLE file, std::string_view content) {
   while (!content.empty()) {
-    const DWORD chunk = content.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(content.size());
+    const DWORD chunk =
+        content.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(content.size());
     DWORD written = 0;
     if (!WriteFile(file, content.data(), chunk, &written, nullptr) || written == 0) return false;
     content.remove_prefix(written);

@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/win32/wide_text.h"
 #include "crash/report_merge.h"
 #include "crash/report_path.h"
 #include "crash/win32/regular_file.h"
 #include "crash/win32/unique_handle.h"
-#include "base/win32/wide_text.h"
 
 namespace crash {
 namespace {
@@ -30,8 +30,8 @@ bool LockWithin(HANDLE file, std::chrono::milliseconds wait) {
   const auto deadline = Clock::now() + wait;
   for (;;) {
     OVERLAPPED whole{};
-    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
-                   MAXDWORD, &whole)) {
+    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                   &whole)) {
       return true;
     }
     if (GetLastError() != ERROR_LOCK_VIOLATION || Clock::now() >= deadline) return false;

@@ -65,9 +65,9 @@ class Resolver {
     // A return address points after the call; look up the call itself.
     const std::uintptr_t call = frame.address - 1;
     HMODULE module = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(call), &module)) {
+    if (!GetModuleHandleExW(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            reinterpret_cast<LPCWSTR>(call), &module)) {
       return frame;
     }
     const Module& known = Find(module);
@@ -109,7 +109,8 @@ void PreloadUnwinder() {
 
 __attribute__((noinline)) StackAddresses CaptureStack(int skip) {
   void* frames[kMaxFrames];
-  const WORD count = RtlCaptureStackBackTrace(static_cast<DWORD>(skip) + 1, kMaxFrames, frames, nullptr);
+  const WORD count =
+      RtlCaptureStackBackTrace(static_cast<DWORD>(skip) + 1, kMaxFrames, frames, nullptr);
   return StackAddresses(frames, frames + count);
 }
 

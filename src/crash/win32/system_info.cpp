@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "crash/win32/unique_handle.h"
 #include "base/win32/wide_text.h"
+#include "crash/win32/unique_handle.h"
 
 namespace crash {
 namespace {
@@ -52,14 +52,13 @@ std::vector<Entry> Snapshot(DWORD what, DWORD process, Step<Entry> first, Step<E
 std::string WindowsVersion() {
   // GetVersionEx answers what the program's manifest claims; ntdll tells the truth.
   using GetVersion = LONG(WINAPI*)(OSVERSIONINFOW*);
-  const auto get = reinterpret_cast<GetVersion>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+  const auto get = reinterpret_cast<GetVersion>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
   OSVERSIONINFOW version{};
   version.dwOSVersionInfoSize = sizeof version;
   if (!get || get(&version) != 0) return "Windows";
   return "Windows " + std::to_string(version.dwMajorVersion) + "." +
-         std::to_string(version.dwMinorVersion) + " build " +
-         std::to_string(version.dwBuildNumber);
+         std::to_string(version.dwMinorVersion) + " build " + std::to_string(version.dwBuildNumber);
 }
 
 std::string Megabytes(DWORDLONG bytes) {
@@ -109,8 +108,8 @@ std::vector<std::string> ListModules() {
 
 std::vector<std::string> ListProcesses() {
   std::vector<std::pair<DWORD, std::string>> processes;
-  for (const PROCESSENTRY32W& entry : Snapshot<PROCESSENTRY32W>(
-           TH32CS_SNAPPROCESS, 0, Process32FirstW, Process32NextW)) {
+  for (const PROCESSENTRY32W& entry :
+       Snapshot<PROCESSENTRY32W>(TH32CS_SNAPPROCESS, 0, Process32FirstW, Process32NextW)) {
     processes.emplace_back(entry.th32ProcessID, base::Narrow(entry.szExeFile));
   }
   std::sort(processes.begin(), processes.end());

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "framework/file_system.h"
 #include "base/win32/wide_text.h"
+#include "framework/file_system.h"
 
 namespace framework {
 namespace {

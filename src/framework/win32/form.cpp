@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
+#include "base/win32/wide_text.h"
 #include "framework/catch_point.h"
 #include "framework/win32/event_loop.h"
 #include "framework/win32/form_window.h"
 #include "framework/win32/native_child.h"
 #include "framework/win32/program_icon.h"
-#include "base/win32/wide_text.h"
 
 namespace framework {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "framework/catch_point.h"
 #include "base/win32/wide_text.h"
+#include "framework/catch_point.h"
 
 namespace framework {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/win32/wide_text.h"
 #include "diagnostics/diagnostics.h"
 #include "media/dshow/moniker_binding.h"
 #include "media/dshow/pins.h"
 #include "media/dshow/platform_error.h"
-#include "base/win32/wide_text.h"
 
 namespace media {
 

@@ -35,8 +35,8 @@ std::optional<ChildResult> RunProgram(const std::filesystem::path& program,
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program.wstring().c_str(), command.data(), nullptr, nullptr, TRUE, 0,
-                      nullptr, nullptr, &startup, &process)) {
+  if (!CreateProcessW(program.wstring().c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                      nullptr, &startup, &process)) {
     return std::nullopt;
   }
   Handle process_handle{process.hProcess}, thread_handle{process.hThread};

@@ -48,9 +48,9 @@ TEST_P(FatalPath, StoresOneReportAndEndsWithExitCode1) {
   EXPECT_NE(content.find(std::string("\r\nsender            : ") + GetParam().sender + "\r\n"),
             std::string::npos)
       << content;
-  EXPECT_NE(content.find(std::string("\r\nexception class   : ") + GetParam().exception_class +
-                         "\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      content.find(std::string("\r\nexception class   : ") + GetParam().exception_class + "\r\n"),
+      std::string::npos)
       << content;
   const auto stack = content.find("\r\ncrash stack:\r\n  ");
   ASSERT_NE(stack, std::string::npos) << "the stack has at least one frame\n" << content;

@@ -28,8 +28,8 @@ TEST(ReportFileWin32, AFileLockedByAnotherWriterIsGivenUpWithinTheBoundAndLeftAs
   ASSERT_TRUE(Store(file));
   const std::string before = ReadFile(file);
   const HANDLE other = CreateFileW(file.wstring().c_str(), GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   nullptr, OPEN_EXISTING, 0, nullptr);
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(other, INVALID_HANDLE_VALUE);
   OVERLAPPED whole{};
   ASSERT_TRUE(LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
@@ -53,8 +53,8 @@ TEST(ReportFileWin32, AnOpenReaderDoesNotKeepTheNewContentOut) {
   ASSERT_TRUE(Store(file));
   // An operator's viewer that keeps the file open, letting others write and rename.
   const HANDLE viewer = CreateFileW(file.wstring().c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(Store(file));
   CloseHandle(viewer);
@@ -78,17 +78,17 @@ TEST_P(ReportFileNotRegular, IsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportFileNotRegular,
-    ::testing::Values(
-        NotRegular{"AFolder",
-                   [](const std::filesystem::path& dir) {
-                     std::filesystem::create_directory(dir / "r.mbr");
-                     return dir / "r.mbr";
-                   }},
-        NotRegular{"TheNullDevice", [](const std::filesystem::path& dir) { return dir / "NUL"; }},
-        NotRegular{"ADevicePath",
-                   [](const std::filesystem::path&) {
-                     return std::filesystem::path("\\\\.\\NUL");
-                   }}),
+    ::testing::Values(NotRegular{"AFolder",
+                                 [](const std::filesystem::path& dir) {
+                                   std::filesystem::create_directory(dir / "r.mbr");
+                                   return dir / "r.mbr";
+                                 }},
+                      NotRegular{"TheNullDevice",
+                                 [](const std::filesystem::path& dir) { return dir / "NUL"; }},
+                      NotRegular{"ADevicePath",
+                                 [](const std::filesystem::path&) {
+                                   return std::filesystem::path("\\\\.\\NUL");
+                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

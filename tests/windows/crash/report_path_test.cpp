@@ -22,19 +22,19 @@ TEST_P(ReportPathWindows, ResolvesAgainstTheProgramsFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportPathWindows,
-    ::testing::Values(
-        Resolution{R"(X:\Show\Bin)", R"(..\Errors\_NerroPlayer_E_240131235907.mbr)",
-                   R"(X:\Show\Errors\_NerroPlayer_E_240131235907.mbr)"},
-        Resolution{R"(X:\Show\Bin\)", "2024-01-31bugreport.mbr",
-                   R"(X:\Show\Bin\2024-01-31bugreport.mbr)"},
-        Resolution{R"(X:\Show\Bin)", "../Errors/x.mbr", R"(X:\Show\Errors\x.mbr)"},
-        Resolution{R"(X:\Show\Bin)", R"(..\..\..\..\x.mbr)", R"(X:\x.mbr)"},
-        Resolution{R"(X:\)", R"(..\Errors\x.mbr)", R"(X:\Errors\x.mbr)"},
-        Resolution{R"(X:\Show\Bin)", R"(.\a\\b\..\c.mbr)", R"(X:\Show\Bin\a\c.mbr)"},
-        Resolution{R"(\\server\share\Bin)", R"(..\..\..\Errors\x.mbr)",
-                   R"(\\server\share\Errors\x.mbr)"},
-        Resolution{R"(X:\Show\Bin)", R"(D:\Reports\x.mbr)", R"(D:\Reports\x.mbr)"},
-        Resolution{R"(X:\Show\Bin)", R"(\\server\share\x.mbr)", R"(\\server\share\x.mbr)"}));
+    ::testing::Values(Resolution{R"(X:\Show\Bin)", R"(..\Errors\_NerroPlayer_E_240131235907.mbr)",
+                                 R"(X:\Show\Errors\_NerroPlayer_E_240131235907.mbr)"},
+                      Resolution{R"(X:\Show\Bin\)", "2024-01-31bugreport.mbr",
+                                 R"(X:\Show\Bin\2024-01-31bugreport.mbr)"},
+                      Resolution{R"(X:\Show\Bin)", "../Errors/x.mbr", R"(X:\Show\Errors\x.mbr)"},
+                      Resolution{R"(X:\Show\Bin)", R"(..\..\..\..\x.mbr)", R"(X:\x.mbr)"},
+                      Resolution{R"(X:\)", R"(..\Errors\x.mbr)", R"(X:\Errors\x.mbr)"},
+                      Resolution{R"(X:\Show\Bin)", R"(.\a\\b\..\c.mbr)", R"(X:\Show\Bin\a\c.mbr)"},
+                      Resolution{R"(\\server\share\Bin)", R"(..\..\..\Errors\x.mbr)",
+                                 R"(\\server\share\Errors\x.mbr)"},
+                      Resolution{R"(X:\Show\Bin)", R"(D:\Reports\x.mbr)", R"(D:\Reports\x.mbr)"},
+                      Resolution{R"(X:\Show\Bin)", R"(\\server\share\x.mbr)",
+                                 R"(\\server\share\x.mbr)"}));
 
 TEST(ReportPathWindows, TheProgramsFolderIsCutAtItsLastBackslash) {
   EXPECT_EQ(FolderOf(R"(X:\Show\Bin\QuorvelPlayer.exe)"), R"(X:\Show\Bin)");
