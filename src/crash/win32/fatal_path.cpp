@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -57,6 +58,9 @@ struct HandlerState {
 
 HandlerState g_state;
 FaultRecord g_record;
+// The program's own image, whose faults the vectored handler takes; set at install.
+std::uintptr_t g_image_begin = 0;
+std::uintptr_t g_image_end = 0;
 char g_report_path[kPathSize];
 char g_fatal_path[kPathSize + 8];
 char g_text[kTextSize];
@@ -112,11 +116,13 @@ const char* FaultName(DWORD code) {
   }
 }
 
-// The faults that end the program even where some code on the stack would catch them with an
-// SEH handler of its own (a system callback swallows exceptions of a window procedure on x64):
-// the vectored handler takes them before any frame's handler is asked. Every other exception
-// (C++ exceptions, debugger notices) goes its ordinary way, and reaches the unhandled
-// exception filter if nothing handles it.
+// The faults the reporter takes. The vectored handler sees them before any frame's handler is
+// asked, and takes those that the program's own code raised even where some code on the stack
+// would catch them with an SEH handler of its own (a system callback swallows exceptions of a
+// window procedure on x64). Faults raised in other modules are left to them: system functions
+// and decoders probe memory under handlers of their own on purpose; one that nothing handles
+// reaches the unhandled exception filter. Every other exception (C++ exceptions, debugger
+// notices) goes its ordinary way too.
 bool IsFault(DWORD code) {
   switch (code) {
     case EXCEPTION_ACCESS_VIOLATION:
@@ -299,9 +305,27 @@ bool AskWatcher(bool overflow) {
   EndProcess();
 }
 
+// A stack overflow is taken wherever it happens: the thread has no room left for the handlers
+// further down the search.
+bool IsOwnFault(const EXCEPTION_RECORD& exception) {
+  if (!IsFault(exception.ExceptionCode)) return false;
+  if (exception.ExceptionCode == EXCEPTION_STACK_OVERFLOW) return true;
+  const auto address = reinterpret_cast<std::uintptr_t>(exception.ExceptionAddress);
+  return address >= g_image_begin && address < g_image_end;
+}
+
 LONG CALLBACK OnVectoredException(EXCEPTION_POINTERS* pointers) {
-  if (!IsFault(pointers->ExceptionRecord->ExceptionCode)) return EXCEPTION_CONTINUE_SEARCH;
+  if (!IsOwnFault(*pointers->ExceptionRecord)) return EXCEPTION_CONTINUE_SEARCH;
   OnFault(pointers);
+}
+
+// The program file's image in memory, from its PE headers.
+void FindOwnImage() {
+  const auto* base = reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  g_image_begin = reinterpret_cast<std::uintptr_t>(base);
+  g_image_end = g_image_begin + nt->OptionalHeader.SizeOfImage;
 }
 
 LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* pointers) {
@@ -421,6 +445,7 @@ FatalPath::Guard::Guard(FatalPathConfig config)
   g_config.store(&config_);
   ULONG guarantee = kStackGuarantee;
   SetThreadStackGuarantee(&guarantee);
+  FindOwnImage();
   vectored_ = AddVectoredExceptionHandler(1, OnVectoredException);
   previous_filter_ = SetUnhandledExceptionFilter(OnUnhandledException);
   previous_abort_ = std::signal(SIGABRT, OnAbort);

@@ -80,5 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Code outside the program may fault on purpose and handle the fault itself (a system function
+// probing memory, a decoder guarding its input): that is no fault of the program's.
+TEST(FatalPathForeignFault, AFaultThatItsOwnCodeHandlesEndsNothingAndStoresNoReport) {
+  TempDir dir;
+  const auto program = crash_test::CopyProgram("crash_win32_fault_child", dir.Path() / "bin");
+  const auto result = crash_test::RunProgram(program, {"handled-by-the-system"});
+  ASSERT_TRUE(result) << "the child ended within its bound";
+  EXPECT_EQ(result->exit_code, 0u);
+  EXPECT_TRUE(FilesEndingIn(dir.Path() / "bin", "bugreport.mbr").empty());
+  EXPECT_TRUE(FilesEndingIn(dir.Path() / "bin", ".fatal").empty());
+}
+
 }  // namespace
 }  // namespace crash

@@ -2,8 +2,10 @@
 // the way its first argument names. The fatal path tests run it as a child process; its report
 // goes to "<date>bugreport.mbr" beside it.
 //   crash_win32_fault_child <access-violation|stack-overflow|thread-overflow|thread-throw|
-//                            terminate|abort|stuck>
+//                            terminate|abort|stuck|handled-by-the-system>
 // "stuck" faults while a report handler never returns, so the full report never comes.
+// "handled-by-the-system" makes a system function fault and handle the fault itself; the child
+// then ends with 0.
 #include <windows.h>
 
 #include <cstdlib>
@@ -67,5 +69,8 @@ int main(int argc, char** argv) {
   if (mode == "thread-throw") std::thread(FailInWorker).join();
   if (mode == "terminate") TerminateNow();
   if (mode == "abort") AbortNow();
+  // IsBadReadPtr reads the address under a handler of its own and answers TRUE when it faults.
+  if (mode == "handled-by-the-system")
+    return IsBadReadPtr(reinterpret_cast<void*>(0x1000), 1) ? 0 : 4;
   return 3;
 }
