@@ -1,6 +1,7 @@
 #include "media/dshow/dshow_graph_backend.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/win32/wide_text.h"
 #include "diagnostics/diagnostics.h"
@@ -134,9 +135,31 @@ std::vector<ComPtr<IBaseFilter>> DShowGraphBackend::FiltersInGraph() const {
   return filters;
 }
 
-// WM_GRAPHNOTIFY: every queued event is taken, without waiting, until none is left. Only the
-// events that a listener or a handler of the component acts on are passed on; an event with
-// no file in the graph is stale.
+namespace {
+
+// What the component hears of a graph event: the events that a listener or a handler of it
+// acts on, and nothing of the others. A streaming error that stopped the file (a source that
+// failed to read, a filter that gave up) is told as an error while playing, with its status:
+// the file is abandoned and the show goes on, as it does for any error while a file plays;
+// passed over, it would leave the show on the file's last picture for good.
+std::optional<long> ComponentEvent(long code) {
+  switch (code) {
+    case EC_COMPLETE:
+    case EC_ERROR_STILLPLAYING:
+    case EC_PALETTE_CHANGED:
+      return code;
+    case EC_ERRORABORT:
+    case EC_STREAM_ERROR_STOPPED:
+      return EC_ERROR_STILLPLAYING;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+// WM_GRAPHNOTIFY: every queued event is taken, without waiting, until none is left. An event
+// with no file in the graph is stale.
 void DShowGraphBackend::TakeEvents() {
   if (!events_) return;
   long code = 0;
@@ -144,9 +167,8 @@ void DShowGraphBackend::TakeEvents() {
   LONG_PTR param2 = 0;
   while (events_->GetEvent(&code, &param1, &param2, 0) == S_OK) {
     events_->FreeEventParams(code, param1, param2);
-    const bool passed_on =
-        code == EC_COMPLETE || code == EC_ERROR_STILLPLAYING || code == EC_PALETTE_CHANGED;
-    if (passed_on && current_file_ != 0) Post(code, param1);
+    const std::optional<long> told = ComponentEvent(code);
+    if (told && current_file_ != 0) Post(*told, param1);
   }
 }
 

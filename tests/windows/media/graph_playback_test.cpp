@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +171,26 @@ TEST_F(GraphPlayback, ClipsNamedInAnyScriptPlay) {
 
 // A file that cannot be rendered fails with the platform's status and its text; the graph
 // holds no file then, and the next good file plays.
+// A filter that gives up while the file streams tells the graph so (IMediaEventSink, as every
+// filter does); the component must hear it as an error while playing, with its status, so
+// that the show moves on instead of standing on the last picture.
+TEST_F(GraphPlayback, AStreamingErrorThatStopsTheFileIsToldAsAnErrorWhilePlaying) {
+  for (const long code : {long{EC_ERRORABORT}, long{EC_STREAM_ERROR_STOPPED}}) {
+    events_.clear();
+    Play(ClipPath("red.avi"));
+    ComPtr<IMediaEventSink> sink;
+    ASSERT_HRESULT_SUCCEEDED(backend_.Graph()->QueryInterface(IID_IMediaEventSink, sink.PutVoid()));
+    ASSERT_HRESULT_SUCCEEDED(sink->Notify(code, VFW_E_FILE_TOO_SHORT, 0));
+    const auto told = [this] {
+      return std::any_of(events_.begin(), events_.end(), [this](const TGraphEvent& event) {
+        return event.Code == EC_ERROR_STILLPLAYING && event.Param1 == VFW_E_FILE_TOO_SHORT &&
+               event.File == backend_.CurrentFile();
+      });
+    };
+    EXPECT_TRUE(PumpUntil(told, kPlayBound)) << "event code " << code;
+  }
+}
+
 TEST_F(GraphPlayback, FileThatCannotBeRenderedFailsWithItsStatus) {
   for (const char* name : {"broken.avi", "absent.avi"}) {
     SCOPED_TRACE(name);
