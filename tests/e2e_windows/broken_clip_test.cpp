@@ -65,5 +65,24 @@ TEST_F(BrokenClipTest, LeavesAReportNamingTheClipInErrorsAndTheProgramGoesOn) {
   ExpectEndsWithExitCodeZero();
 }
 
+// The show kept in a folder named beyond ASCII, its clips named so too: the program finds its
+// media folder from its own path, plays the clips, and stores the report of a broken one in the
+// Errors folder beside them, naming the clip.
+class ShowNamedBeyondAsciiTest : public WindowsPlayerTest {
+ protected:
+  ShowNamedBeyondAsciiTest() { show_folder_ = "Витрина 店"; }
+};
+
+TEST_F(ShowNamedBeyondAsciiTest, PlaysItsClipsAndStoresTheReportOfABrokenOneBesideThem) {
+  AddClip("красный.avi", "red", 2);
+  testing_support::WriteFile(MoviePath("壊れた.avi"), RandomBytes(64 * 1024));
+  StartPlayingUntil(Colour::Red);
+
+  EXPECT_FALSE(WaitForReportNaming(ErrorsDir(), "壊れた.avi").empty())
+      << "no report in " << ErrorsDir() << " names the broken clip";
+  EXPECT_EQ(RunSendMessage("close").exit_code, 0);
+  ExpectEndsWithExitCodeZero();
+}
+
 }  // namespace
 }  // namespace e2e_windows

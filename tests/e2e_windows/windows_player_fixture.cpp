@@ -39,7 +39,7 @@ void WindowsPlayerTest::SetUp() {
   }
   ASSERT_TRUE(std::filesystem::is_regular_file(QUORVEL_WINDOWS_PLAYER))
       << QUORVEL_WINDOWS_PLAYER << " is missing: build the Windows program first";
-  testing_support::MakeDirs(root_ / "X/bin");
+  testing_support::MakeDirs(root_ / (show_folder_ + "/bin"));
   testing_support::CopyFile(QUORVEL_WINDOWS_PLAYER, ProgramPath());
   screen_ = std::make_unique<e2e::Screen>();
   centre_ = std::make_unique<e2e::ColourWatch>(*screen_, kCentreX, kCentreY);

@@ -43,9 +43,9 @@ class WindowsPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override;
 
-  std::string ProgramPath() const { return root_ / "X/bin/QuorvelPlayer.exe"; }
-  std::string MovieDir() const { return root_ / "X/Movie"; }
-  std::string ErrorsDir() const { return root_ / "X/Errors"; }
+  std::string ProgramPath() const { return root_ / (show_folder_ + "/bin/QuorvelPlayer.exe"); }
+  std::string MovieDir() const { return root_ / (show_folder_ + "/Movie"); }
+  std::string ErrorsDir() const { return root_ / (show_folder_ + "/Errors"); }
   std::string MoviePath(const std::string& name) const { return MovieDir() + "/" + name; }
 
   // Puts a solid-colour Motion JPEG clip with sound named `name` into X\Movie.
@@ -67,6 +67,9 @@ class WindowsPlayerTest : public ::testing::Test {
   // Waits for the player's end; a failure unless it ends with exit code 0 within kExitBound.
   void ExpectEndsWithExitCodeZero();
 
+  // The show's folder in the temporary folder, holding bin, Movie and Errors; a test may name
+  // it otherwise before SetUp.
+  std::string show_folder_ = "X";
   testing_support::TempDir root_;
   std::unique_ptr<e2e::Screen> screen_;
   std::unique_ptr<e2e::PlayerProcess> player_;
