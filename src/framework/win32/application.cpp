@@ -51,13 +51,16 @@ void DispatchQueued(const MSG& message) {
   });
 }
 
+// The process ends without running the destructors of static objects: the program's other
+// threads (the crash reporter's, the graph's streaming threads) still run and may use them,
+// and nothing of the program is left to clean up after its forms are gone.
 void EndSession() {
   MarkCloseRequested();
   if (Application != nullptr) {
     Application->Terminate();
     Application->DestroyForms();
   }
-  std::exit(0);
+  std::_Exit(0);
 }
 
 // The application's hidden window: it runs the calls posted to the UI thread, and a close
