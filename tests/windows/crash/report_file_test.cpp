@@ -47,6 +47,42 @@ TEST(ReportFileWin32, AFileLockedByAnotherWriterIsGivenUpWithinTheBoundAndLeftAs
   EXPECT_EQ(SplitReports(ReadFile(file))[0].count, 2);
 }
 
+// The journal a writer leaves beside the file while it overwrites it: the new content, its
+// length (8 bytes, little endian) and the mark that says the journal is whole.
+std::string WholeJournal(const std::string& content) {
+  std::string journal = content;
+  for (int i = 0; i < 8; ++i) journal += static_cast<char>((content.size() >> (8 * i)) & 0xFF);
+  return journal + "QvJrnlOk";
+}
+
+// A writer that died while it replaced the file left its whole journal (the file then holds
+// anything between the old and the new content) or a torn one (the file not touched yet). The
+// next writer finishes the first and passes over the second; either way the file ends up with
+// both reports and nothing of a half-written state.
+TEST(ReportFileWin32, WhatADeadWriterLeftIsFinishedOrPassedOver) {
+  struct Case {
+    const char* what;
+    bool whole_journal;
+  } cases[] = {{"whole journal, file half overwritten", true},
+               {"torn journal, file untouched", false}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    const auto file = dir.Path() / "r.mbr";
+    ASSERT_TRUE(Store(file));
+    const std::string stored = ReadFile(file);
+    const std::string journal = c.whole_journal ? WholeJournal(stored) : stored.substr(0, 40);
+    crash_test::WriteFile(file.string() + ".partial", journal);
+    if (c.whole_journal) crash_test::WriteFile(file, stored.substr(0, 40) + "#half written#");
+    ASSERT_TRUE(Store(file)) << c.what;
+    const std::string content = ReadFile(file);
+    EXPECT_EQ(content.find("#half written#"), std::string::npos) << c.what;
+    const auto reports = SplitReports(content);
+    ASSERT_EQ(reports.size(), 1u) << c.what << "\n" << content;
+    EXPECT_EQ(reports[0].count, 2) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".partial")) << c.what;
+  }
+}
+
 TEST(ReportFileWin32, AnOpenReaderDoesNotKeepTheNewContentOut) {
   TempDir dir;
   const auto file = dir.Path() / "r.mbr";
