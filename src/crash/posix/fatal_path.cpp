@@ -15,14 +15,13 @@
 #include <cstring>
 #include <thread>
 
-#include "crash/exception_info.h"
-#include "crash/posix/unique_fd.h"
-#include "crash/posix/fd_io.h"
+#include "crash/fatal_report.h"
 #include "crash/local_time.h"
+#include "crash/posix/fd_io.h"
+#include "crash/posix/unique_fd.h"
 #include "crash/raw_text.h"
 #include "crash/report_path.h"
 #include "crash/stack_trace.h"
-#include "crash/system_info.h"
 #include "crash/throw_stack.h"
 
 namespace crash {
@@ -31,7 +30,6 @@ namespace {
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 constexpr int kMaxFrames = 64;
-constexpr std::size_t kPathSize = 4096;
 constexpr std::size_t kTextSize = 1 << 15;
 constexpr std::size_t kAltStackSize = 1 << 16;
 constexpr int kOffsetRefreshMs = 60000;
@@ -49,11 +47,7 @@ struct SignalRecord {
 
 // Everything the signal handler needs, prepared when the path is installed.
 struct HandlerState {
-  char program[kPathSize];
-  char folder[kPathSize];
-  char default_name[kPathSize];
-  char file_version[64];
-  char product_version[64];
+  FatalReportTexts texts;
   int ask_fd = -1;     // write end: wakes the watcher
   int answer_fd = -1;  // read end: the watcher's answer
   long watcher_tid = 0;
@@ -62,25 +56,18 @@ struct HandlerState {
 
 HandlerState g_state;
 SignalRecord g_record;
-char g_report_path[kPathSize];
-char g_fatal_path[kPathSize + 8];
+char g_report_path[kFatalPathSize];
+char g_fatal_path[kFatalPathSize + 8];
 char g_text[kTextSize];
 struct sigaction g_previous[kSignalCount];
 std::terminate_handler g_previous_terminate;
 
-std::atomic<FatalNameBuilder> g_name_builder{nullptr};
 std::atomic<long> g_utc_offset{0};
 std::atomic<long> g_fatal_tid{0};
 std::atomic<const FatalPathConfig*> g_config{nullptr};
 
 long CurrentTid() {
   return syscall(SYS_gettid);
-}
-
-void CopyString(char* out, std::size_t capacity, const std::string& text) {
-  const std::size_t length = std::min(capacity - 1, text.size());
-  std::memcpy(out, text.data(), length);
-  out[length] = '\0';
 }
 
 const char* SignalName(int signal) {
@@ -145,48 +132,13 @@ std::tm LocalTimeNow() {
   return CivilFromSeconds(now.tv_sec + g_utc_offset.load(std::memory_order_relaxed));
 }
 
-void ComputeReportPath(const std::tm& local) {
-  char name[kPathSize];
-  const FatalNameBuilder builder = g_name_builder.load();
-  std::size_t length = builder ? builder(local, name, sizeof name) : 0;
-  if (length == 0) length = ExpandPlaceholders(g_state.default_name, local, name, sizeof name);
-  ResolveReportPath(g_state.folder, std::string_view(name, length), g_report_path,
-                    sizeof g_report_path);
-  RawText fatal(g_fatal_path, sizeof g_fatal_path - 1);
-  fatal.Add(g_report_path).Add(".fatal");
-  g_fatal_path[fatal.View().size()] = '\0';
-}
-
-void AddTime(RawText& text, const std::tm& local) {
-  char date[kIsoDateLength];
-  WriteIsoDate(local, date);
-  char time[8] = {0, 0, ':', 0, 0, ':', 0, 0};
-  WriteTwoDigits(time, local.tm_hour);
-  WriteTwoDigits(time + 3, local.tm_min);
-  WriteTwoDigits(time + 6, local.tm_sec);
-  text.Add(std::string_view(date, sizeof date)).Add(", ").Add(std::string_view(time, sizeof time));
-}
-
 // A report with what a signal handler can know: no symbols, no lists; never folded.
 std::string_view FormatMinimalReport(const std::tm& local) {
   RawText text(g_text, sizeof g_text);
-  text.Add("=== crash report ===\r\ndate/time         : ");
-  AddTime(text, local);
-  text.Add("\r\n");
-  text.AddField("program", g_state.program);
-  text.AddField("file version", g_state.file_version);
-  text.AddField("product version", g_state.product_version);
-  text.AddField("sender", "fatal signal");
-  text.AddField("exception class", SignalName(g_record.signal));
-  text.Add("exception message : signal ").AddDecimal(g_record.signal).Add(", code ");
-  text.AddDecimal(g_record.code).Add(", address 0x").AddHex(g_record.address).Add("\r\n");
-  text.Add("thread            : ").AddDecimal(g_record.tid).Add("\r\n");
-  text.AddField("count", "1");
-  text.Add("\r\ncrash stack:\r\n");
-  for (int i = 0; i < g_record.frame_count; ++i) {
-    text.Add("  ").AddHex(reinterpret_cast<std::uintptr_t>(g_record.frames[i]), 16).Add("\r\n");
-  }
-  return text.Add("\r\n").View();
+  AddMinimalReportHead(text, g_state.texts, local, "fatal signal", SignalName(g_record.signal));
+  text.Add("signal ").AddDecimal(g_record.signal).Add(", code ").AddDecimal(g_record.code);
+  text.Add(", address 0x").AddHex(g_record.address);
+  return AddMinimalReportTail(text, g_record.tid, g_record.frames, g_record.frame_count);
 }
 
 // False when `text` is not all on disk. A FIFO or device at `path` is refused: the handler
@@ -217,7 +169,8 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
   ClaimFault();
   RecordSignal(signal, info, context);
   const std::tm local = LocalTimeNow();
-  ComputeReportPath(local);
+  ComputeFatalPaths(g_state.texts, local, g_report_path, sizeof g_report_path, g_fatal_path,
+                    sizeof g_fatal_path);
   MakeFoldersFor(g_report_path);
   const std::string_view minimal = FormatMinimalReport(local);
   WriteFile(g_fatal_path, O_TRUNC, minimal);
@@ -235,62 +188,25 @@ FatalEvent EventFromSignal() {
                 static_cast<unsigned long long>(g_record.address));
   event.message = "signal " + std::to_string(g_record.signal) + ", code " +
                   std::to_string(g_record.code) + ", address " + address;
-  const std::string tid = std::to_string(g_record.tid);
-  event.thread = tid;
-  for (const std::string& thread : ListThreads()) {
-    if (thread.starts_with(tid + " ")) event.thread = thread;
-  }
+  event.thread = ThreadNamed(g_record.tid);
   event.stack.assign(g_record.frames, g_record.frames + g_record.frame_count);
   return event;
 }
 
-FatalEvent EventFromTerminate() {
-  FatalEvent event;
-  event.sender = "std::terminate";
-  event.thread = CurrentThread();
-  if (const std::exception_ptr error = std::current_exception()) {
-    event.exception_class = ExceptionClassOf(error);
-    event.message = ExceptionMessageOf(error);
-    event.stack = ThrowStackOf(error);
-  } else {
-    event.exception_class = "std::terminate";
-    event.message = "terminate called without an active exception";
-  }
-  if (event.stack.empty()) event.stack = CaptureStack(1);
-  return event;
-}
-
-bool Report(const FatalEvent& event) {
-  const FatalPathConfig* config = g_config.load();
-  try {
-    return config && config->report && config->report(event);
-  } catch (...) {
-    return false;
-  }
-}
-
 [[noreturn]] void OnTerminate() {
   ClaimFault();
-  Report(EventFromTerminate());
+  CallReport(g_config.load(), EventFromTerminate());
   _exit(1);
 }
 
 void PrepareHandlerState(const FatalPathConfig& config, int ask_fd, int answer_fd) {
-  CopyString(g_state.program, sizeof g_state.program, config.program_file);
-  CopyString(g_state.folder, sizeof g_state.folder, std::string(FolderOf(config.program_file)));
-  CopyString(g_state.default_name, sizeof g_state.default_name, config.default_name);
-  CopyString(g_state.file_version, sizeof g_state.file_version, config.file_version);
-  CopyString(g_state.product_version, sizeof g_state.product_version, config.product_version);
+  PrepareFatalTexts(config, g_state.texts);
   g_state.ask_fd = ask_fd;
   g_state.answer_fd = answer_fd;
   g_state.timeout_ms = static_cast<int>(config.report_timeout.count());
 }
 
 }  // namespace
-
-void SetFatalNameBuilder(FatalNameBuilder builder) {
-  g_name_builder.store(builder);
-}
 
 // Signal handlers, an alternate signal stack for the installing thread, and the watcher that
 // makes the full report for a signalled thread.
@@ -313,8 +229,7 @@ class FatalPath::Guard {
   std::thread watcher_;
 };
 
-FatalPath::FatalPath(FatalPathConfig config)
-    : guard_(std::make_unique<Guard>(std::move(config))) {}
+FatalPath::FatalPath(FatalPathConfig config) : guard_(std::make_unique<Guard>(std::move(config))) {}
 
 FatalPath::~FatalPath() = default;
 
@@ -393,7 +308,7 @@ void FatalPath::Guard::Watch() {
     char request = 0;
     if (ready != 1 || read(ask_read_.Get(), &request, 1) != 1) continue;
     if (request == kQuit) return;
-    const char answer = Report(EventFromSignal()) ? kStored : kNotStored;
+    const char answer = CallReport(g_config.load(), EventFromSignal()) ? kStored : kNotStored;
     WriteAll(answer_write_.Get(), std::string_view(&answer, 1));
   }
 }

@@ -9,12 +9,10 @@
 #include <thread>
 
 #include "base/win32/wide_text.h"
-#include "crash/exception_info.h"
-#include "crash/local_time.h"
+#include "crash/fatal_report.h"
 #include "crash/raw_text.h"
 #include "crash/report_path.h"
 #include "crash/stack_trace.h"
-#include "crash/system_info.h"
 #include "crash/throw_stack.h"
 #include "crash/win32/context_walk.h"
 #include "crash/win32/regular_file.h"
@@ -24,7 +22,6 @@ namespace crash {
 namespace {
 
 constexpr int kMaxFrames = 64;
-constexpr std::size_t kPathSize = 4096;
 constexpr std::size_t kTextSize = 1 << 15;
 // Stack kept back for the filter on the installing thread when its stack overflows.
 constexpr ULONG kStackGuarantee = 64 * 1024;
@@ -45,11 +42,7 @@ struct FaultRecord {
 
 // Everything the filter needs, prepared when the path is installed.
 struct HandlerState {
-  char program[kPathSize];
-  char folder[kPathSize];
-  char default_name[kPathSize];
-  char file_version[64];
-  char product_version[64];
+  FatalReportTexts texts;
   HANDLE ask = nullptr;     // auto-reset: wakes the watcher
   HANDLE answer = nullptr;  // manual-reset: the watcher is done with the request
   DWORD watcher_tid = 0;
@@ -61,12 +54,11 @@ FaultRecord g_record;
 // The program's own image, whose faults the vectored handler takes; set at install.
 std::uintptr_t g_image_begin = 0;
 std::uintptr_t g_image_end = 0;
-char g_report_path[kPathSize];
-char g_fatal_path[kPathSize + 8];
+char g_report_path[kFatalPathSize];
+char g_fatal_path[kFatalPathSize + 8];
 char g_text[kTextSize];
-wchar_t g_wide_path[kPathSize];
+wchar_t g_wide_path[kFatalPathSize];
 
-std::atomic<FatalNameBuilder> g_name_builder{nullptr};
 std::atomic<DWORD> g_fatal_tid{0};
 std::atomic<const FatalPathConfig*> g_config{nullptr};
 // The request to the watcher: make the full report, or (after a stack overflow, when the
@@ -77,12 +69,6 @@ std::atomic<bool> g_stored{false};
 [[noreturn]] void EndProcess() {
   TerminateProcess(GetCurrentProcess(), kFatalExitCode);
   for (;;) Sleep(INFINITE);
-}
-
-void CopyString(char* out, std::size_t capacity, const std::string& text) {
-  const std::size_t length = std::min(capacity - 1, text.size());
-  std::memcpy(out, text.data(), length);
-  out[length] = '\0';
 }
 
 const char* FaultName(DWORD code) {
@@ -181,28 +167,6 @@ std::tm LocalTimeNow() {
   return local;
 }
 
-void ComputeReportPath(const std::tm& local) {
-  char name[kPathSize];
-  const FatalNameBuilder builder = g_name_builder.load();
-  std::size_t length = builder ? builder(local, name, sizeof name) : 0;
-  if (length == 0) length = ExpandPlaceholders(g_state.default_name, local, name, sizeof name);
-  ResolveReportPath(g_state.folder, std::string_view(name, length), g_report_path,
-                    sizeof g_report_path);
-  RawText fatal(g_fatal_path, sizeof g_fatal_path - 1);
-  fatal.Add(g_report_path).Add(".fatal");
-  g_fatal_path[fatal.View().size()] = '\0';
-}
-
-void AddTime(RawText& text, const std::tm& local) {
-  char date[kIsoDateLength];
-  WriteIsoDate(local, date);
-  char time[8] = {0, 0, ':', 0, 0, ':', 0, 0};
-  WriteTwoDigits(time, local.tm_hour);
-  WriteTwoDigits(time + 3, local.tm_min);
-  WriteTwoDigits(time + 6, local.tm_sec);
-  text.Add(std::string_view(date, sizeof date)).Add(", ").Add(std::string_view(time, sizeof time));
-}
-
 // "exception 0xc0000005 at 0x7ff6..., writing address 0x0" or "abort".
 void AddFaultMessage(RawText& text) {
   if (g_record.code == 0) {
@@ -220,29 +184,15 @@ void AddFaultMessage(RawText& text) {
 // A report with what the filter can know: no symbols, no lists; never folded.
 std::string_view FormatMinimalReport(const std::tm& local) {
   RawText text(g_text, sizeof g_text);
-  text.Add("=== crash report ===\r\ndate/time         : ");
-  AddTime(text, local);
-  text.Add("\r\n");
-  text.AddField("program", g_state.program);
-  text.AddField("file version", g_state.file_version);
-  text.AddField("product version", g_state.product_version);
-  text.AddField("sender", "fatal exception");
-  text.AddField("exception class", FaultName(g_record.code));
-  text.Add("exception message : ");
+  AddMinimalReportHead(text, g_state.texts, local, "fatal exception", FaultName(g_record.code));
   AddFaultMessage(text);
-  text.Add("\r\nthread            : ").AddDecimal(g_record.tid).Add("\r\n");
-  text.AddField("count", "1");
-  text.Add("\r\ncrash stack:\r\n");
-  for (int i = 0; i < g_record.frame_count; ++i) {
-    text.Add("  ").AddHex(reinterpret_cast<std::uintptr_t>(g_record.frames[i]), 16).Add("\r\n");
-  }
-  return text.Add("\r\n").View();
+  return AddMinimalReportTail(text, g_record.tid, g_record.frames, g_record.frame_count);
 }
 
 // False when `text` is not all on disk. `append` adds to the end of the file, else it is
 // replaced. Anything but a regular file at `path` is refused. Allocates nothing.
 bool WriteFile(const char* path, bool append, std::string_view text) {
-  if (!base::WidenInto(path, g_wide_path, kPathSize)) return false;
+  if (!base::WidenInto(path, g_wide_path, kFatalPathSize)) return false;
   const UniqueHandle file =
       OpenRegularFile(g_wide_path, GENERIC_WRITE, kShareAll, append ? OPEN_ALWAYS : CREATE_ALWAYS);
   if (!file.Valid()) return false;
@@ -252,14 +202,15 @@ bool WriteFile(const char* path, bool append, std::string_view text) {
 }
 
 bool RemoveFile(const char* path) {
-  return base::WidenInto(path, g_wide_path, kPathSize) && DeleteFileW(g_wide_path);
+  return base::WidenInto(path, g_wide_path, kFatalPathSize) && DeleteFileW(g_wide_path);
 }
 
 // The minimal report goes to "<report file>.fatal" first, so that it is on disk whatever
 // happens to the full one. Returns the minimal report.
 std::string_view WriteMinimalReport() {
   const std::tm local = LocalTimeNow();
-  ComputeReportPath(local);
+  ComputeFatalPaths(g_state.texts, local, g_report_path, sizeof g_report_path, g_fatal_path,
+                    sizeof g_fatal_path);
   MakeFoldersFor(g_report_path);
   const std::string_view minimal = FormatMinimalReport(local);
   WriteFile(g_fatal_path, false, minimal);
@@ -349,62 +300,25 @@ FatalEvent EventFromFault() {
   RawText text(message, sizeof message);
   AddFaultMessage(text);
   event.message = std::string(text.View());
-  const std::string tid = std::to_string(g_record.tid);
-  event.thread = tid;
-  for (const std::string& thread : ListThreads()) {
-    if (thread.starts_with(tid + " ")) event.thread = thread;
-  }
+  event.thread = ThreadNamed(g_record.tid);
   event.stack.assign(g_record.frames, g_record.frames + g_record.frame_count);
   return event;
 }
 
-FatalEvent EventFromTerminate() {
-  FatalEvent event;
-  event.sender = "std::terminate";
-  event.thread = CurrentThread();
-  if (const std::exception_ptr error = std::current_exception()) {
-    event.exception_class = ExceptionClassOf(error);
-    event.message = ExceptionMessageOf(error);
-    event.stack = ThrowStackOf(error);
-  } else {
-    event.exception_class = "std::terminate";
-    event.message = "terminate called without an active exception";
-  }
-  if (event.stack.empty()) event.stack = CaptureStack(1);
-  return event;
-}
-
-bool Report(const FatalEvent& event) {
-  const FatalPathConfig* config = g_config.load();
-  try {
-    return config && config->report && config->report(event);
-  } catch (...) {
-    return false;
-  }
-}
-
 [[noreturn]] void OnTerminate() {
   ClaimFault();
-  Report(EventFromTerminate());
+  CallReport(g_config.load(), EventFromTerminate());
   EndProcess();
 }
 
 void PrepareHandlerState(const FatalPathConfig& config, HANDLE ask, HANDLE answer) {
-  CopyString(g_state.program, sizeof g_state.program, config.program_file);
-  CopyString(g_state.folder, sizeof g_state.folder, std::string(FolderOf(config.program_file)));
-  CopyString(g_state.default_name, sizeof g_state.default_name, config.default_name);
-  CopyString(g_state.file_version, sizeof g_state.file_version, config.file_version);
-  CopyString(g_state.product_version, sizeof g_state.product_version, config.product_version);
+  PrepareFatalTexts(config, g_state.texts);
   g_state.answer = answer;
   g_state.timeout_ms = static_cast<DWORD>(config.report_timeout.count());
   g_state.ask = ask;
 }
 
 }  // namespace
-
-void SetFatalNameBuilder(FatalNameBuilder builder) {
-  g_name_builder.store(builder);
-}
 
 // The vectored handler, the unhandled exception filter, the SIGABRT and terminate handlers,
 // and the watcher that makes the full report for a faulting thread.
@@ -476,9 +390,9 @@ void FatalPath::Guard::Answer() {
   if (g_overflow.load()) {
     WalkRecordedStack();
     const std::string_view minimal = WriteMinimalReport();
-    FinishReport(Report(EventFromFault()), minimal);
+    FinishReport(CallReport(g_config.load(), EventFromFault()), minimal);
   } else {
-    g_stored.store(Report(EventFromFault()));
+    g_stored.store(CallReport(g_config.load(), EventFromFault()));
   }
   SetEvent(g_state.answer);
 }
