@@ -10,22 +10,13 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "crash/throw_ring.h"
+
 namespace crash {
 namespace {
 
-constexpr int kRingSize = 8;
-constexpr int kMaxFrames = 48;
 // The hook's own frames on top of every recorded stack: Record and __cxa_throw.
 constexpr int kHookFrames = 2;
-
-struct ThrowRecord {
-  void* object;
-  int count;
-  void* frames[kMaxFrames];
-};
-
-thread_local ThrowRecord t_ring[kRingSize];
-thread_local int t_next;
 
 using CxaThrow = void (*)(void*, std::type_info*, void (*)(void*));
 std::atomic<CxaThrow> g_real_throw{nullptr};
@@ -40,35 +31,15 @@ CxaThrow RealThrow() {
 }
 
 __attribute__((noinline)) void Record(void* object) {
-  ThrowRecord& record = t_ring[t_next];
-  t_next = (t_next + 1) % kRingSize;
-  record.object = object;
-  void* frames[kMaxFrames];
-  const int count = backtrace(frames, kMaxFrames);
+  ThrowRecord& record = NextThrowRecord(object);
+  void* frames[kMaxThrowFrames];
+  const int count = backtrace(frames, kMaxThrowFrames);
   const int first = count < kHookFrames ? count : kHookFrames;
   record.count = count - first;
   std::memcpy(record.frames, frames + first, sizeof(void*) * record.count);
 }
 
-// libstdc++'s exception_ptr holds exactly the address of the thrown object.
-void* ObjectOf(const std::exception_ptr& error) {
-  static_assert(sizeof(std::exception_ptr) == sizeof(void*));
-  void* object = nullptr;
-  std::memcpy(&object, static_cast<const void*>(&error), sizeof object);
-  return object;
-}
-
 }  // namespace
-
-StackAddresses ThrowStackOf(const std::exception_ptr& error) {
-  void* object = ObjectOf(error);
-  if (!object) return {};
-  for (int i = 1; i <= kRingSize; ++i) {
-    const ThrowRecord& record = t_ring[(t_next - i + kRingSize) % kRingSize];
-    if (record.object == object) return StackAddresses(record.frames, record.frames + record.count);
-  }
-  return {};
-}
 
 void InstallThrowHook() {
   RealThrow();
