@@ -5,6 +5,7 @@
 
 #include "base/win32/wide_text.h"
 #include "diagnostics/diagnostics.h"
+#include "framework/catch_point.h"
 #include "media/dshow/moniker_binding.h"
 #include "media/dshow/pins.h"
 #include "media/dshow/platform_error.h"
@@ -29,7 +30,13 @@ void DShowGraphBackend::Create(EventSink sink) {
   if (capture_builder_ && graph_) capture_builder_->SetFiltergraph(graph_.Get());
   control_ = graph_.As<IMediaControl>(IID_IMediaControl);
   events_ = graph_.As<IMediaEventEx>(IID_IMediaEventEx);
-  notify_window_ = std::make_unique<GraphNotifyWindow>([this] { TakeEvents(); });
+  // An exception that leaves the taking goes to the application with the graph as sender;
+  // none crosses the window procedure.
+  notify_window_ = std::make_unique<framework::MessageWindow>([this](UINT msg, WPARAM, LPARAM) {
+    if (msg != WM_GRAPHNOTIFY) return false;
+    framework::CatchPoint("FilterGraph", [this] { TakeEvents(); });
+    return true;
+  });
   if (events_) {
     events_->SetNotifyWindow(reinterpret_cast<OAHWND>(notify_window_->Handle()), WM_GRAPHNOTIFY, 0);
   }

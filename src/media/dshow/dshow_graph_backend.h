@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "framework/win32/message_window.h"
 #include "media/dshow/com_ptr.h"
 #include "media/dshow/dshow_filter.h"
-#include "media/dshow/graph_notify_window.h"
 #include "media/dshow/renderer_maker.h"
 #include "media/graph_backend.h"
 
 namespace media {
+
+// The message the graph posts to its component's hidden window whenever it has queued an
+// event.
+constexpr UINT WM_GRAPHNOTIFY = WM_APP + 1;
 
 // The graph on DirectShow: one filter graph manager for the whole run, with a capture graph
 // builder attached to it (the component's capture mode; files are rendered by the graph
@@ -66,7 +70,9 @@ class DShowGraphBackend : public GraphBackend {
   ComPtr<ICaptureGraphBuilder2> capture_builder_;
   ComPtr<IMediaControl> control_;
   ComPtr<IMediaEventEx> events_;
-  std::unique_ptr<GraphNotifyWindow> notify_window_;
+  // The component's hidden window, which WM_GRAPHNOTIFY reaches; messages still queued for
+  // it when it goes are dropped with it.
+  std::unique_ptr<framework::MessageWindow> notify_window_;
   EventSink sink_;
   // The filters made for the graph, and the renderer's output, which borrows the renderer.
   std::vector<std::unique_ptr<DShowFilter>> made_;
