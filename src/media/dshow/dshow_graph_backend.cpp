@@ -168,15 +168,21 @@ std::optional<long> ComponentEvent(long code) {
 // WM_GRAPHNOTIFY: every queued event is taken, without waiting, until none is left. An event
 // with no file in the graph is stale.
 void DShowGraphBackend::TakeEvents() {
-  if (!events_) return;
   long code = 0;
   LONG_PTR param1 = 0;
-  LONG_PTR param2 = 0;
-  while (events_->GetEvent(&code, &param1, &param2, 0) == S_OK) {
-    events_->FreeEventParams(code, param1, param2);
+  while (NextQueuedEvent(code, param1)) {
     const std::optional<long> told = ComponentEvent(code);
     if (told && current_file_ != 0) Post(*told, param1);
   }
+}
+
+// Takes the next queued event without waiting and frees what the graph gave with it; false
+// when none is queued.
+bool DShowGraphBackend::NextQueuedEvent(long& code, LONG_PTR& param1) {
+  LONG_PTR param2 = 0;
+  if (!events_ || events_->GetEvent(&code, &param1, &param2, 0) != S_OK) return false;
+  events_->FreeEventParams(code, param1, param2);
+  return true;
 }
 
 void DShowGraphBackend::Post(long code, LONG_PTR param1) {
@@ -189,12 +195,9 @@ void DShowGraphBackend::Post(long code, LONG_PTR param1) {
 
 // The graph is stopped: what is still queued belongs to the file that was in it.
 void DShowGraphBackend::DropQueuedEvents() {
-  if (!events_) return;
   long code = 0;
   LONG_PTR param1 = 0;
-  LONG_PTR param2 = 0;
-  while (events_->GetEvent(&code, &param1, &param2, 0) == S_OK) {
-    events_->FreeEventParams(code, param1, param2);
+  while (NextQueuedEvent(code, param1)) {
   }
 }
 

@@ -60,6 +60,7 @@ class DShowGraphBackend : public GraphBackend {
  private:
   void TakeEvents();
   void DropQueuedEvents();
+  bool NextQueuedEvent(long& code, LONG_PTR& param1);
   void Post(long code, LONG_PTR param1);
   bool IsMember(IBaseFilter* filter) const;
   std::vector<ComPtr<IBaseFilter>> FiltersInGraph() const;
