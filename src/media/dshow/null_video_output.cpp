@@ -8,11 +8,7 @@
 namespace media {
 
 DShowRenderer MakeNullRenderer() {
-  DShowRenderer made;
-  CoCreateInstance(CLSID_VideoRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                   made.filter.PutVoid());
-  if (made.filter) made.output = std::make_unique<NullVideoOutput>(made.filter.Get());
-  return made;
+  return MakeStandardRenderer<NullVideoOutput>();
 }
 
 bool NullVideoOutput::Dock(std::uintptr_t) {

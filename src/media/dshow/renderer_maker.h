@@ -19,6 +19,16 @@ struct DShowRenderer {
 // Makes the renderer of one video output. UI thread, with COM initialised.
 using RendererMaker = DShowRenderer (*)();
 
+// The standard video renderer with `Output` (constructed from the renderer's filter) driving it.
+template <class Output>
+DShowRenderer MakeStandardRenderer() {
+  DShowRenderer made;
+  CoCreateInstance(CLSID_VideoRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                   made.filter.PutVoid());
+  if (made.filter) made.output = std::make_unique<Output>(made.filter.Get());
+  return made;
+}
+
 // The standard video renderer, docked into a native child window (WindowVideoOutput).
 DShowRenderer MakeWindowRenderer();
 // The null renderer: takes every picture in time and shows none (NullVideoOutput).

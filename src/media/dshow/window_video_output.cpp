@@ -7,11 +7,7 @@
 namespace media {
 
 DShowRenderer MakeWindowRenderer() {
-  DShowRenderer made;
-  CoCreateInstance(CLSID_VideoRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                   made.filter.PutVoid());
-  if (made.filter) made.output = std::make_unique<WindowVideoOutput>(made.filter.Get());
-  return made;
+  return MakeStandardRenderer<WindowVideoOutput>();
 }
 
 bool WindowVideoOutput::Dock(std::uintptr_t window) {
