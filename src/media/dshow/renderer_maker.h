@@ -31,7 +31,9 @@ DShowRenderer MakeStandardRenderer() {
 
 // The standard video renderer, docked into a native child window (WindowVideoOutput).
 DShowRenderer MakeWindowRenderer();
-// The null renderer: takes every picture in time and shows none (NullVideoOutput).
+// The standard video renderer with its window kept hidden: takes every picture in time and
+// shows none (NullVideoOutput). DirectShow's Null Renderer would accept the file's raw stream,
+// so nothing would be decoded or played at its pace.
 DShowRenderer MakeNullRenderer();
 
 }  // namespace media
