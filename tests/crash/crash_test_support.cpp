@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "crash/report_file.h"
+
 namespace crash_test {
 
 #ifdef _WIN32
@@ -53,6 +55,11 @@ std::string ReadFile(const std::filesystem::path& file) {
 void WriteFile(const std::filesystem::path& file, const std::string& content) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << content;
+}
+
+bool Store(const std::filesystem::path& file, crash::ReportData report,
+           std::chrono::milliseconds lock_wait) {
+  return crash::StoreReport(file.string(), report, crash::kStoredSettings, lock_wait);
 }
 
 crash::ReportData SampleReport(const std::string& exception_class, const std::string& message) {

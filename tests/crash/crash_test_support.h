@@ -36,6 +36,10 @@ void WriteFile(const std::filesystem::path& file, const std::string& content);
 crash::ReportData SampleReport(const std::string& exception_class,
                                const std::string& message = "Cannot render the file.");
 
+// Stores `report` in `file` with the stored settings, as the reporter does.
+bool Store(const std::filesystem::path& file, crash::ReportData report,
+           std::chrono::milliseconds lock_wait = std::chrono::milliseconds(1000));
+
 #ifndef _WIN32
 // Runs `body` in a forked child and returns its exit status as waitpid gives it. The child
 // ends with the value `body` returns.

@@ -22,14 +22,10 @@ namespace {
 
 using crash_test::ReadFile;
 using crash_test::SampleReport;
+using crash_test::Store;
 using crash_test::TempDir;
 using crash_test::WriteFile;
 using namespace std::chrono_literals;
-
-bool Store(const std::filesystem::path& file, ReportData report,
-           std::chrono::milliseconds lock_wait = 1000ms) {
-  return StoreReport(file.string(), report, kStoredSettings, lock_wait);
-}
 
 // Ways a report file cannot be written: the report is lost, silently, and nothing else.
 struct Unwritable {
