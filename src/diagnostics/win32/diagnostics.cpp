@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/win32/wide_text.h"
+
 namespace diagnostics {
 namespace {
 
@@ -14,18 +16,9 @@ bool Enabled() {
   return enabled;
 }
 
-std::wstring Wide(std::string_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-  return wide;
-}
-
 // One line of the system's debug output: "quorvelplayer: <what>: <detail>".
 void Line(const char* what, std::string_view detail) {
-  std::wstring line = Wide(kCategoryName) + L": " + Wide(what) + L": " + Wide(detail) + L"\n";
+  std::wstring line = base::Widen(kCategoryName) + L": " + base::Widen(what) + L": " + base::Widen(detail) + L"\n";
   OutputDebugStringW(line.c_str());
 }
 
