@@ -26,8 +26,8 @@ class TApplication {
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
-  // Prepares the thread for the forms: nothing is left to do on Linux but to let the close
-  // and after-show requests from outside into the event loop.
+  // Prepares the UI thread for the forms and lets the close and after-show requests from
+  // outside into the event loop.
   void Initialize();
 
   // The main form is the one the desktop shows as the program (its taskbar entry and icon).

@@ -6,7 +6,7 @@
 
 namespace framework {
 
-// The connection to the X display is lost for good (the X server ended or went away): the
+// The connection to the display is lost for good (its server ended or went away): the
 // program can show nothing any more and ends with exit code 1. Its crash report says so.
 class EDisplayLost : public std::runtime_error {
  public:
@@ -14,9 +14,9 @@ class EDisplayLost : public std::runtime_error {
       : std::runtime_error("The connection to the X display \"" + display + "\" was lost.") {}
 };
 
-// Watches for the loss of the X display. Both connections to it end the program at once when
-// they break: Qt's (the window) and Xlib's (the renderer's own), each with exit code 1. Before
-// that, `on_lost` is called once, on the thread that noticed, with the display's name, so that
+// Watches for the loss of the display the program shows on, where the window system is a
+// connection that can break under a running program. Every connection to it ends the program
+// at once when it breaks, with exit code 1. Before that, `on_lost` is called once, on the thread that noticed, with the display's name, so that
 // a report can be stored; it must not wait for the UI thread's event loop, which has ended.
 // Create after the application object; one per process.
 class DisplayLossWatch {

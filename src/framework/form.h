@@ -35,8 +35,9 @@ class TForm {
 
   const std::string& Name() const { return name_; }
 
-  // The message that a request from outside the process (SIGUSR1) posts to this form when
-  // it is the main form; 0 for none.
+  // The message that a request from outside the process posts to this form when it is the
+  // main form; 0 for none. Only a sender the platform lets act on this process (the same user
+  // or an administrator) can make that request.
   int OutsideRequestMessage = 0;
 
   TNotifyEvent OnCreate;

@@ -4,19 +4,13 @@
 
 namespace framework {
 
-// Keeps the screen awake while video plays: while held, neither the X screen saver nor DPMS
-// power saving starts, however long no one touches the keyboard or mouse; released (and when
-// this object goes) the screen may sleep again after the usual idle time.
-//
-// On the X display it suspends the MIT-SCREEN-SAVER extension's saver on Qt's own connection
-// (the suspension covers DPMS as well). Where the desktop session runs a screen saver of its
-// own behind org.freedesktop.ScreenSaver on the session bus, it also asks that to inhibit
-// itself; those calls never block the UI thread, and without a session bus or that service
-// nothing is asked. The X server and the session's screen saver both drop what this process
-// asked for when it dies, so a crash leaves no screen awake behind.
-//
-// Without an X connection (Qt's offscreen platform) it does nothing. Create after the
-// application object and destroy before it; UI thread only.
+// Keeps the screen awake while video plays: while held, neither the screen saver nor the
+// display's power saving starts, however long no one touches the keyboard or mouse; released
+// (and when this object goes) the screen may sleep again after the usual idle time. What it
+// asked for dies with the process, so a crash leaves no screen awake behind. Asking never
+// blocks the UI thread; where the platform has nothing to ask (no display connection, no
+// session service), it does nothing. Create after the application object and destroy before
+// it; UI thread only.
 class ScreenAwake {
  public:
   ScreenAwake();

@@ -4,10 +4,10 @@
 
 namespace framework {
 
-// Tells the service manager, in one line, what the program is doing: systemd shows it as the
-// service's status (`systemctl --user status quorvel-player`). Outside systemd nothing is sent.
-// Control characters in `text` (a file name may hold a line break) are sent as '?', so that
-// nothing in it can be read as a further assignment of the notification protocol. Any thread.
+// Tells the service manager that runs the program, in one line, what the program is doing, for
+// an operator to read; where no service manager runs it nothing is sent. Control characters in
+// `text` (a file name may hold a line break) never reach the manager as they are, so that
+// nothing in it can be read as a further part of the manager's protocol. Any thread.
 void SetServiceStatus(std::string_view text);
 
 }  // namespace framework

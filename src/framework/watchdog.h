@@ -5,12 +5,13 @@
 
 namespace framework {
 
-// Keeps systemd informed that the UI thread's event loop is alive. When the service manager
-// started the process with a notification socket it is told READY=1 once the event loop
-// runs, WATCHDOG=1 at a quarter of the interval it asked for (WatchdogSec=) for as long as the loop
-// turns, and STOPPING=1 when the application is about to quit. A loop that hangs stops the
-// keep-alives, so systemd ends the process and restarts the show. Outside systemd nothing
-// is sent. Create after the application object and before its event loop runs; UI thread only.
+// Keeps the service manager that runs the program informed that the UI thread's event loop is
+// alive: it is told that the program is ready once the event loop runs, given a keep-alive at
+// a quarter of the interval it asked for for as long as the loop turns, and told that the
+// program is stopping when the application is about to quit. A loop that hangs stops the
+// keep-alives, so the manager ends the process and starts the show again. Where no service
+// manager watches the program nothing is sent. Create after the application object and before
+// its event loop runs; UI thread only.
 class Watchdog {
  public:
   Watchdog();
@@ -18,7 +19,7 @@ class Watchdog {
   Watchdog(const Watchdog&) = delete;
   Watchdog& operator=(const Watchdog&) = delete;
 
-  // How often WATCHDOG=1 is sent; zero when systemd asked for no keep-alives.
+  // How often a keep-alive is sent; zero when the manager asked for none.
   std::chrono::milliseconds FeedInterval() const { return feed_interval_; }
 
  private:
@@ -30,7 +31,7 @@ class Watchdog {
   class TLoopTimer;
   std::unique_ptr<TLoopTimer> timer_;
   std::chrono::milliseconds feed_interval_{0};
-  bool under_systemd_ = false;
+  bool under_manager_ = false;
   bool stopping_sent_ = false;
 };
 

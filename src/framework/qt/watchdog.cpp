@@ -30,8 +30,8 @@ class Watchdog::TLoopTimer : public QTimer {};
 
 Watchdog::Watchdog()
     : timer_(std::make_unique<TLoopTimer>()),
-      under_systemd_(std::getenv("NOTIFY_SOCKET") != nullptr) {
-  if (!under_systemd_) return;
+      under_manager_(std::getenv("NOTIFY_SOCKET") != nullptr) {
+  if (!under_manager_) return;
   feed_interval_ = FeedIntervalFor();
   // Queued behind whatever the application posted before its loop: READY=1 means the loop
   // has started dispatching.
@@ -57,7 +57,7 @@ void Watchdog::Feed() {
 }
 
 void Watchdog::Stopping() {
-  if (!under_systemd_ || stopping_sent_) return;
+  if (!under_manager_ || stopping_sent_) return;
   stopping_sent_ = true;
   timer_->stop();
   sd_notify(0, "STOPPING=1");
