@@ -27,7 +27,24 @@ TEST(ServiceStatus, IsOneLineWhateverTheTextHolds) {
     for (auto& message : notify.Receive()) received.push_back(message);
     return !received.empty();
   }));
-  EXPECT_EQ(received, std::vector<std::string>{"STATUS=Playing /m/a?MAINPID=1?STOPPING=1?.avi"});
+  EXPECT_EQ(received,
+            std::vector<std::string>{"STATUS=Playing /m/a\\x0aMAINPID=1\\x0dSTOPPING=1\\x7f.avi"});
+}
+
+// A clip named in Latin-1, or with a C1 control or a direction override in its name: systemd
+// drops a status that is not valid UTF-8 (and keeps showing the previous one), and the
+// invisible characters would break or reorder the line.
+TEST(ServiceStatus, IsValidUtf8ThatShowsWhatTheNameHolds) {
+  TempDir dir;
+  NotifySocket notify(dir / "notify");
+  framework::SetServiceStatus("Playing /m/caf\xe9 \xc2\x85 \xe2\x80\xaegpj.avi");
+  std::vector<std::string> received;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (auto& message : notify.Receive()) received.push_back(message);
+    return !received.empty();
+  }));
+  EXPECT_EQ(received,
+            std::vector<std::string>{"STATUS=Playing /m/caf\\xe9 \\u0085 \\u202egpj.avi"});
 }
 
 }  // namespace
