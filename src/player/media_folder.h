@@ -33,10 +33,10 @@ class MediaFolder {
   virtual void CreateFolderLevel(const std::string& folder) = 0;
 
   // The names in `folder` that match "*.avi": every kind of entry (files, hidden files,
-  // sub-folders, links) whose name ends in ".avi" in any letter case. They come in
-  // case-insensitive name order, ties in byte order: what the folder search of the program's
-  // original platform handed over, where raw directory order on Linux is arbitrary. Equal
-  // names are therefore next to each other. With `settled_only`, a regular file written to
+  // sub-folders, links) whose name ends in ".avi" in any letter case. They come in the order
+  // of the platform's folder search, whatever the file system (framework::SortInFolderOrder):
+  // on Windows NTFS's order of upper-cased names, on Linux names with ASCII letters lowered,
+  // ties in byte order. Equal names are therefore next to each other. With `settled_only`, a regular file written to
   // within the last kSettleTime is left out: it is still being copied in, and joins at a later
   // scan. A missing or unreadable folder gives no names.
   virtual std::vector<std::string> ListMovieFiles(const std::string& folder,
