@@ -1,11 +1,14 @@
 #include "player/media_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <clocale>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -155,6 +158,57 @@ TEST(FolderSearch, SlowCopiesJoinOnlyOnceTheyHaveEnded) {
   for (const auto& names : while_written) EXPECT_TRUE(names.empty());
   EXPECT_TRUE(testing_support::WaitUntil(
       [&] { return folder->ListMovieFiles(folder_path, true).size() == 2; }, 15000, 100));
+}
+
+// The media folder may be a link that is switched to another folder while the show runs
+// (`ln -s B Movie.new; mv -T Movie.new Movie`): a clip being copied into the folder the link
+// now names is held back as one in the first folder was.
+TEST(FolderSearch, HoldsBackCopiesIntoTheFolderALinkWasSwitchedTo) {
+  TempDir dir;
+  MakeDirs(dir / "A");
+  MakeDirs(dir / "B");
+  WriteSettled(dir, "A/old.avi");
+  WriteSettled(dir, "B/settled.avi");
+  ASSERT_EQ(symlink("A", (dir / "Movie").c_str()), 0);
+  const std::string movie = dir / "Movie/";
+  auto folder = RealMediaFolder();
+  ASSERT_EQ(folder->ListMovieFiles(movie, false), std::vector<std::string>{"old.avi"});
+  ASSERT_EQ(folder->ListMovieFiles(movie, true), std::vector<std::string>{"old.avi"});
+
+  WriteFile(dir / "B/copying.avi", "half of it");
+  ASSERT_EQ(symlink("B", (dir / "Movie.new").c_str()), 0);
+  ASSERT_EQ(rename((dir / "Movie.new").c_str(), (dir / "Movie").c_str()), 0);
+  EXPECT_EQ(folder->ListMovieFiles(movie, true), std::vector<std::string>{"settled.avi"});
+}
+
+// The same for a file system mounted over the media folder while the show runs. Mounting
+// needs root and a mount namespace of the test's own: the test runs itself again under
+// `unshare -m`, and is skipped where that is not allowed.
+TEST(FolderSearch, HoldsBackCopiesIntoAFileSystemMountedOverTheFolder) {
+  constexpr char kInside[] = "QUORVEL_TEST_PRIVATE_MOUNTS";
+  if (std::getenv(kInside) == nullptr) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+    if (std::system("unshare -m --propagation private true 2>/dev/null") != 0)
+      GTEST_SKIP() << "no mount namespace to be had";
+    const std::string command =
+        std::string(kInside) + "=1 unshare -m --propagation private '" + crash::ProgramFilePath() +
+        "' --gtest_filter=FolderSearch.HoldsBackCopiesIntoAFileSystemMountedOverTheFolder";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run under unshare failed";
+    return;
+  }
+  TempDir dir;
+  WriteSettled(dir, "old.avi");
+  const std::string movie = dir.Path() + "/";
+  auto folder = RealMediaFolder();
+  ASSERT_EQ(folder->ListMovieFiles(movie, false), std::vector<std::string>{"old.avi"});
+  ASSERT_EQ(folder->ListMovieFiles(movie, true), std::vector<std::string>{"old.avi"});
+
+  ASSERT_EQ(mount("tmpfs", dir.Path().c_str(), "tmpfs", 0, "size=1m"), 0) << strerror(errno);
+  WriteSettled(dir, "settled.avi");
+  WriteFile(dir / "copying.avi", "half of it");
+  EXPECT_EQ(folder->ListMovieFiles(movie, true), std::vector<std::string>{"settled.avi"});
+  umount(dir.Path().c_str());
 }
 
 // Long names: a difference past the 16th byte, within bytes 9 to 16, a name that is the
