@@ -21,7 +21,9 @@ inline constexpr std::chrono::seconds kSettleTime{5};
 
 // The file system as the player sees it: the folder search and the file queries of the
 // play list and the cycle. Abstract so that tests can inject faults; the real one is
-// RealMediaFolder(). UI thread.
+// RealMediaFolder(). The folder calls (FolderExists, CreateFolderLevel, ListMovieFiles) come
+// from one thread at a time, a rescan's thread or the UI thread, while the UI thread may ask
+// FileExists meanwhile.
 class MediaFolder {
  public:
   virtual ~MediaFolder() = default;

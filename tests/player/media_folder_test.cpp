@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <thread>
 
 #include "crash/program_file.h"
@@ -291,6 +292,47 @@ TEST(PlayList, DropClosesUp) {
   EXPECT_EQ(list.Count(), 2);
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
+}
+
+// Against a plain vector that closes up at every drop: drops at the cursor as the cycle makes
+// them (runs at one place, wrapping to the front), drops anywhere, adds behind a gap, and
+// clearing, in a long random sequence.
+TEST(PlayList, KeepsPositionsAsAListThatClosesUpAtEveryDrop) {
+  std::mt19937 random(17);
+  TPlayList list;
+  std::vector<std::string> model;
+  int cursor = 0;
+  for (int step = 0; step < 20000; ++step) {
+    const int action = static_cast<int>(random() % 100);
+    if (action < 45 || model.empty()) {
+      const std::string name = "clip" + std::to_string(step);
+      list.Add(name);
+      model.push_back(name);
+    } else if (action < 85) {
+      if (cursor >= static_cast<int>(model.size())) cursor = 0;
+      list.Delete(cursor);
+      model.erase(model.begin() + cursor);
+    } else if (action < 97) {
+      const int position = static_cast<int>(random() % (model.size() + 2)) - 1;
+      list.Delete(position);
+      if (position >= 0 && position < static_cast<int>(model.size()))
+        model.erase(model.begin() + position);
+    } else if (action < 99) {
+      cursor = static_cast<int>(random() % (model.size() + 1));
+    } else {
+      list.Clear();
+      model.clear();
+    }
+    ASSERT_EQ(list.Count(), static_cast<int>(model.size())) << "step " << step;
+    if (model.empty()) continue;
+    ASSERT_EQ(list.Last(), model.back()) << "step " << step;
+    const auto probe = random() % model.size();
+    ASSERT_EQ(list.Get(static_cast<int>(probe)), model[probe]) << "step " << step;
+  }
+  for (int position = -1; position <= list.Count(); ++position) {
+    const bool inside = position >= 0 && position < static_cast<int>(model.size());
+    EXPECT_EQ(list.Get(position), inside ? model[static_cast<std::size_t>(position)] : "");
+  }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace framework {
 // Which entries of one folder were created, written to, moved in or had their times changed
 // since the last look, so that a scan need not look at every file of a large folder to find
 // the few that are being copied in (looking at one costs a system call; a folder may hold
-// many thousands of entries). Linux: inotify. UI thread only.
+// many thousands of entries). Linux: inotify. One thread at a time.
 class FolderChanges {
  public:
   FolderChanges() = default;
