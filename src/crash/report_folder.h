@@ -14,9 +14,9 @@ inline constexpr std::uint64_t kReportFolderBound = 64ull * 1024 * 1024;
 
 // A report file as its folder holds it.
 struct StoredReportFile {
-  std::string name;            // in its folder, no folder part
-  std::uint64_t size = 0;      // bytes
-  std::int64_t modified = 0;   // last written, in the platform's ticks: only compared
+  std::string name;           // in its folder, no folder part
+  std::uint64_t size = 0;     // bytes
+  std::int64_t modified = 0;  // last written, in the platform's ticks: only compared
 };
 
 // The names among `files` to remove, the least recently written first (equal times: the

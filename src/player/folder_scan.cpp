@@ -38,10 +38,10 @@ void FolderScan::Start(std::function<Listing()> list, Done done) {
     {
       std::lock_guard lock(shared->mutex);
       if (shared->poster != nullptr) {
-        shared->poster->Post([shared, done = std::move(done), names = std::move(names),
-                              error]() mutable {
-          if (!shared->abandoned) done(std::move(names), error);
-        });
+        shared->poster->Post(
+            [shared, done = std::move(done), names = std::move(names), error]() mutable {
+              if (!shared->abandoned) done(std::move(names), error);
+            });
       }
     }
     shared->finished = true;

@@ -38,11 +38,10 @@ class MediaFolder {
   // sub-folders, links) whose name ends in ".avi" in any letter case. They come in the order
   // of the platform's folder search, whatever the file system (framework::SortInFolderOrder):
   // on Windows NTFS's order of upper-cased names, on Linux names with ASCII letters lowered,
-  // ties in byte order. Equal names are therefore next to each other. With `settled_only`, a regular file written to
-  // within the last kSettleTime is left out: it is still being copied in, and joins at a later
-  // scan. A missing or unreadable folder gives no names.
-  virtual std::vector<std::string> ListMovieFiles(const std::string& folder,
-                                                  bool settled_only) = 0;
+  // ties in byte order. Equal names are therefore next to each other. With `settled_only`, a
+  // regular file written to within the last kSettleTime is left out: it is still being copied in,
+  // and joins at a later scan. A missing or unreadable folder gives no names.
+  virtual std::vector<std::string> ListMovieFiles(const std::string& folder, bool settled_only) = 0;
 
   // Whether `path` names an existing regular file, links followed: not a folder, and not a
   // FIFO, socket or device, which are never opened. A file that another program has open

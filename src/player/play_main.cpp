@@ -1,8 +1,8 @@
 #include "player/play_main.h"
 
 #include "crash/program_file.h"
-#include "framework/catch_point.h"
 #include "diagnostics/diagnostics.h"
+#include "framework/catch_point.h"
 #include "player/media_folder.h"
 #include "player/stored_layout.h"
 
@@ -116,8 +116,7 @@ void TfrmQuorvelPlayer::FilterGraph1GraphComplete(media::TFilterGraph&, media::H
   DoPlay();
 }
 
-void TfrmQuorvelPlayer::FilterGraph1GraphErrorStillPlaying(media::TFilterGraph&,
-                                                           media::HRESULT) {
+void TfrmQuorvelPlayer::FilterGraph1GraphErrorStillPlaying(media::TFilterGraph&, media::HRESULT) {
   DoPlay();
 }
 
@@ -141,15 +140,14 @@ std::vector<std::string> ListFolder(MediaFolder& folder, const std::string& path
 // the scan fails; a failure then goes on to this timer's catch point.
 void TfrmQuorvelPlayer::Timer1Timer(framework::TTimer& sender) {
   sender.SetEnabled(false);
-  rescan_.Start(
-      [folder = folder_, path = FMoviePath] { return ListFolder(*folder, path, true); },
-      [this, &sender](std::vector<std::string> names, std::exception_ptr error) {
-        framework::CatchPoint(sender.Name(), [&] {
-          sender.SetEnabled(true);
-          if (error) std::rethrow_exception(error);
-          TakeListing(std::move(names));
-        });
-      });
+  rescan_.Start([folder = folder_, path = FMoviePath] { return ListFolder(*folder, path, true); },
+                [this, &sender](std::vector<std::string> names, std::exception_ptr error) {
+                  framework::CatchPoint(sender.Name(), [&] {
+                    sender.SetEnabled(true);
+                    if (error) std::rethrow_exception(error);
+                    TakeListing(std::move(names));
+                  });
+                });
 }
 
 std::string TfrmQuorvelPlayer::GetFileName() {

@@ -28,7 +28,10 @@ TEST(ReportFolderBound, TheLeastRecentlyWrittenGoFirstUntilTheRestFit) {
       {"within the bound", files, "new.mbr", 1600, {}},
       {"one over", files, "new.mbr", 1599, {"a.mbr"}},
       {"down to the new one", files, "new.mbr", 400, {"a.mbr", "b.mbr", "c.mbr"}},
-      {"the new one alone is too large: it stays", files, "new.mbr", 100,
+      {"the new one alone is too large: it stays",
+       files,
+       "new.mbr",
+       100,
        {"a.mbr", "b.mbr", "c.mbr"}},
       {"the kept file is the oldest", files, "a.mbr", 800, {"b.mbr", "c.mbr"}},
       {"equal times: the smaller name first",
@@ -57,7 +60,7 @@ TEST(ReportFolderBound, ARealFolderKeepsItsNewestReportsWithinTheBound) {
   }
   WriteFile(errors / "notes.txt", std::string(5000, 'n'));
   std::filesystem::last_write_time(errors / "notes.txt", now - std::chrono::hours(5));
-  std::vector<std::string> expected{"_E_7.mbr", "_E_8.mbr",   "_E_9.mbr",
+  std::vector<std::string> expected{"_E_7.mbr",      "_E_8.mbr",   "_E_9.mbr",
                                     "_E_stored.mbr", "folder.mbr", "notes.txt"};
   std::error_code no_links;  // Windows lets only some accounts make them
   std::filesystem::create_symlink("notes.txt", errors / "link.mbr", no_links);

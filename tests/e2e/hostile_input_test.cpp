@@ -48,8 +48,8 @@ TEST_F(HostileInputTest, AFifoNamedLikeAClipIsPassedOver) {
   ASSERT_EQ(mkfifo(MoviePath("b.avi").c_str(), 0644), 0);
   AddClip("c.avi", "green", 1);
   StartPlayingUntil(Colour::Red);
-  EXPECT_TRUE(centre_->Until(HasShownPictures(3), 10s)) << ::testing::PrintToString(
-      centre_->Pictures());
+  EXPECT_TRUE(centre_->Until(HasShownPictures(3), 10s))
+      << ::testing::PrintToString(centre_->Pictures());
   EXPECT_EQ(centre_->Pictures(), (std::vector{Colour::Red, Colour::Green, Colour::Red}));
   EXPECT_TRUE(EndsPromptlyOnSigterm(*player_));
 }

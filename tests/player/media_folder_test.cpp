@@ -237,12 +237,19 @@ TEST(FolderSearch, LongNamesSortByTheirWholeNameCaseInsensitively) {
 // "b.avi", where Windows, comparing upper-cased names, has it the other way round).
 TEST(FolderSearch, OrdersNamesWithAsciiLettersLowered) {
   TempDir dir;
-  for (const char* name : {"_a.avi", "b.avi", "[x].avi", "A2.avi", "\xC3\xA4" "b.avi", "\xC3\x84" "c.avi"}) {
+  for (const char* name : {"_a.avi", "b.avi", "[x].avi", "A2.avi",
+                           "\xC3\xA4"
+                           "b.avi",
+                           "\xC3\x84"
+                           "c.avi"}) {
     WriteSettled(dir, name);
   }
   EXPECT_EQ(Settled(dir.Path() + "/"),
-            (std::vector<std::string>{"[x].avi", "_a.avi", "A2.avi", "b.avi", "\xC3\x84" "c.avi",
-                                      "\xC3\xA4" "b.avi"}));
+            (std::vector<std::string>{"[x].avi", "_a.avi", "A2.avi", "b.avi",
+                                      "\xC3\x84"
+                                      "c.avi",
+                                      "\xC3\xA4"
+                                      "b.avi"}));
 }
 
 TEST(FolderSearch, MissingOrUnreadableFolderGivesNothing) {

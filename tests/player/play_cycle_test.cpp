@@ -89,9 +89,9 @@ class PlayCycle : public testing::Test {
   std::string Movie() const { return *root_ / "Movie/"; }
 
   void Create(const std::string& exe_folder = "bin") {
-    form_ = std::make_unique<TfrmQuorvelPlayer>(std::make_unique<RecordingBackend>(shared_),
-                                                *root_ / (exe_folder + "/QuorvelPlayer"),
-                                                std::make_unique<FaultyFolder>(fail_listing_, hold_listing_));
+    form_ = std::make_unique<TfrmQuorvelPlayer>(
+        std::make_unique<RecordingBackend>(shared_), *root_ / (exe_folder + "/QuorvelPlayer"),
+        std::make_unique<FaultyFolder>(fail_listing_, hold_listing_));
     form_->FormCreate();
   }
   // What the graph's end-of-file event does: play the next file.
@@ -145,8 +145,8 @@ TEST_F(PlayCycle, EachFileIsClearedRenderedMutedThenRun) {
   start = shared_.log.size();
   FileEnds();
   // From the second file on, the render applies the stored silence by itself.
-  EXPECT_EQ(LogSince(start), (std::vector<std::string>{"Clear", "Render b.avi",
-                                                       "Volume -10000", "Volume -10000", "Run"}));
+  EXPECT_EQ(LogSince(start), (std::vector<std::string>{"Clear", "Render b.avi", "Volume -10000",
+                                                       "Volume -10000", "Run"}));
 }
 
 TEST_F(PlayCycle, FilesPlayInListingOrderAndWrapAround) {
@@ -167,13 +167,27 @@ TEST_F(PlayCycle, VanishedEntriesAreDroppedOnTheirTurn) {
     std::vector<std::string> expected_after;
     int list_count;
   } cases[] = {
-      {"first deleted while second plays", {"a.avi", "b.avi"}, 2, {"a.avi"}, 2,
-       {"b.avi", "b.avi"}, 1},
+      {"first deleted while second plays",
+       {"a.avi", "b.avi"},
+       2,
+       {"a.avi"},
+       2,
+       {"b.avi", "b.avi"},
+       1},
       {"first three deleted while last plays",
-       {"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"}, 5, {"a.avi", "b.avi", "c.avi"}, 3,
-       {"d.avi", "e.avi", "d.avi"}, 2},
-      {"a later one deleted while an earlier plays", {"a.avi", "b.avi", "c.avi"}, 1,
-       {"b.avi"}, 2, {"c.avi", "a.avi"}, 2},
+       {"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"},
+       5,
+       {"a.avi", "b.avi", "c.avi"},
+       3,
+       {"d.avi", "e.avi", "d.avi"},
+       2},
+      {"a later one deleted while an earlier plays",
+       {"a.avi", "b.avi", "c.avi"},
+       1,
+       {"b.avi"},
+       2,
+       {"c.avi", "a.avi"},
+       2},
       {"all deleted while the last plays", {"a.avi", "b.avi"}, 2, {"a.avi", "b.avi"}, 2, {}, 0},
   };
   for (const auto& c : cases) {
@@ -290,8 +304,7 @@ TEST_F(PlayCycle, TheStatusSaysWhatPlaysOrWhyThePlayerIsIdle) {
   EXPECT_TRUE(starts_with(status(), "Playing " + Movie() + "a.avi since ")) << status();
   shared_.backend->Emit(media::EC_COMPLETE);
   ASSERT_TRUE(WaitUntil([&] { return !reported_.empty(); }));
-  EXPECT_NE(status().find(": could not play " + Movie() + "b.avi"), std::string::npos)
-      << status();
+  EXPECT_NE(status().find(": could not play " + Movie() + "b.avi"), std::string::npos) << status();
   form_->ReportStored("/x/Errors/report.mbr");
   EXPECT_NE(status().find("; crash report /x/Errors/report.mbr"), std::string::npos) << status();
   form_->ReportStored("/x/Errors/later.mbr");  // not about this failure
@@ -379,8 +392,7 @@ TEST_F(PlayCycle, DestructionStopsTheTimerAndEmptiesAndDeactivatesTheGraph) {
   const size_t start = shared_.log.size();
   form_->FormDestroy();
   EXPECT_FALSE(form_->Timer1.Enabled());
-  EXPECT_EQ(LogSince(start),
-            (std::vector<std::string>{"Clear", "Remove VideoWindow1", "Release"}));
+  EXPECT_EQ(LogSince(start), (std::vector<std::string>{"Clear", "Remove VideoWindow1", "Release"}));
   EXPECT_EQ(form_->PlayList(), nullptr);
   form_.reset();
 }

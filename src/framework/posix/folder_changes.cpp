@@ -21,7 +21,8 @@ constexpr std::uint32_t kLost = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_
 // The file system object `info` describes: its device and inode.
 template <class Identity>
 Identity IdentityOf(const struct stat& info) {
-  return {static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino)};
+  return {static_cast<unsigned long long>(info.st_dev),
+          static_cast<unsigned long long>(info.st_ino)};
 }
 
 }  // namespace
@@ -30,8 +31,8 @@ FolderChanges::~FolderChanges() {
   Stop();
 }
 
-std::optional<std::unordered_set<std::string>> FolderChanges::TakeChanged(
-    const std::string& folder, int folder_fd) {
+std::optional<std::unordered_set<std::string>> FolderChanges::TakeChanged(const std::string& folder,
+                                                                          int folder_fd) {
   struct stat info;
   if (fstat(folder_fd, &info) != 0) {
     Stop();

@@ -69,12 +69,19 @@ TEST(FolderSearch, ListsClipsNamedInCyrillicAndJapaneseInNameOrder) {
 // on NTFS show them, on whatever volume the folder lies (Wine's is a Linux folder).
 TEST(FolderSearch, OrdersNamesAsNtfsDoesUpperCased) {
   TempFolder dir;
-  for (const char* name : {"_a.avi", "b.avi", "[x].avi", "A2.avi", "\xC3\xA4" "b.avi", "\xC3\x84" "c.avi"}) {
+  for (const char* name : {"_a.avi", "b.avi", "[x].avi", "A2.avi",
+                           "\xC3\xA4"
+                           "b.avi",
+                           "\xC3\x84"
+                           "c.avi"}) {
     WriteSettled(dir, name);
   }
   EXPECT_EQ(RealMediaFolder()->ListMovieFiles(dir.Path() + "\\", true),
-            (std::vector<std::string>{"A2.avi", "b.avi", "[x].avi", "_a.avi", "\xC3\xA4" "b.avi",
-                                      "\xC3\x84" "c.avi"}));
+            (std::vector<std::string>{"A2.avi", "b.avi", "[x].avi", "_a.avi",
+                                      "\xC3\xA4"
+                                      "b.avi",
+                                      "\xC3\x84"
+                                      "c.avi"}));
 }
 
 // A clip written to within the last few seconds is still being copied in: a rescan leaves it
