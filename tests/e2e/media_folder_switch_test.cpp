@@ -22,19 +22,23 @@
 namespace e2e {
 namespace {
 
-// Copies `from` to `to` a few bytes at a time, never to its end, until Finish() copies the
-// rest: a copy that is still under way at the rescan.
+// Copies `from` to `to` as a copy that has stalled in the file's first bytes and goes on
+// slowly: a few bytes at a time up to the first 64, then only the file's time is renewed,
+// until Finish() copies the rest. Rendered while it is under way, the clip fails (its headers
+// are not there yet), which ends the show.
 class SlowCopy {
  public:
+  static constexpr std::size_t kHead = 64;
+
   SlowCopy(const std::string& from, const std::string& to) : to_(to) {
     std::ifstream in(from, std::ios::binary);
     content_.assign(std::istreambuf_iterator<char>(in), {});
     thread_ = std::thread([this] {
       std::ofstream out(to_, std::ios::binary | std::ios::trunc);
       while (!finish_) {
-        if (written_ + 64 < content_.size() / 2) {
-          out.write(content_.data() + written_, 64).flush();
-          written_ += 64;
+        if (written_ < kHead) {
+          out.write(content_.data() + written_, 8).flush();
+          written_ += 8;
         } else {
           std::filesystem::last_write_time(to_, std::filesystem::file_time_type::clock::now());
         }
