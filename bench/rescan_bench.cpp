@@ -111,9 +111,9 @@ void BareListing(benchmark::State& state) {
   }
 }
 
-// The whole rescan, from the timer's tick until its listing has replaced the play list.
-void ReSearch(benchmark::State& state) {
-  const std::string base = ClipFolder(static_cast<int>(state.range(0)));
+// Rescans of the media folder of a program in `base`/bin, each from the timer's tick until
+// its listing has replaced the play list.
+void Rescans(benchmark::State& state, const std::string& base) {
   testing_support::RecordingBackend::Shared shared;
   player::TfrmQuorvelPlayer form(std::make_unique<testing_support::RecordingBackend>(shared),
                                  base + "/bin/QuorvelPlayer");
@@ -125,18 +125,13 @@ void ReSearch(benchmark::State& state) {
   form.FormDestroy();
 }
 
-// 150,000 dangling links beside one clip: the rescan, as above.
+void ReSearch(benchmark::State& state) {
+  Rescans(state, ClipFolder(static_cast<int>(state.range(0))));
+}
+
+// 150,000 dangling links beside one clip.
 void RescanOfDanglingLinks(benchmark::State& state) {
-  const std::string base = DanglingFolder(static_cast<int>(state.range(0)));
-  testing_support::RecordingBackend::Shared shared;
-  player::TfrmQuorvelPlayer form(std::make_unique<testing_support::RecordingBackend>(shared),
-                                 base + "/bin/QuorvelPlayer");
-  form.FormCreate();
-  Clock::duration hold{};
-  for (auto _ : state) hold = std::max(hold, RescanHoldingAtMost(form));
-  state.counters["entries"] = form.PlayList()->Count();
-  state.counters["ui_hold_ms"] = Milliseconds(hold);
-  form.FormDestroy();
+  Rescans(state, DanglingFolder(static_cast<int>(state.range(0))));
 }
 
 // The turn of the cycle after a scan of the same folder: every link is looked at and dropped
