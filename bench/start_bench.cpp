@@ -2,12 +2,15 @@
 // the half second the program waits on purpose after its window appears. The program is
 // copied into a temporary X/bin/ with one clip in X/Movie/; the screen is read at the
 // window's centre until the clip's colour is there. Run on an X display (Xvfb will do).
-//   start_bench PROGRAM [RUNS]
+// With LINKS, that many dangling links named like clips lie ahead of the clip in the play
+// order, each to be dropped at its turn before the clip plays.
+//   start_bench PROGRAM [RUNS [LINKS]]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,20 +38,25 @@ bool CentreIsGreen(Display* display) {
   return green > 160 && red < 90 && blue < 90;
 }
 
-double OneRun(Display* display, const std::string& program) {
+double OneRun(Display* display, const std::string& program, int links) {
   testing_support::TempDir root;
   testing_support::MakeDirs(root / "bin");
   testing_support::MakeDirs(root / "Movie");
   testing_support::CopyFile(program, root / "bin/QuorvelPlayer");
-  testing_support::CopyClip(root / "Movie/a.avi",
+  testing_support::CopyClip(root / "Movie/zz.avi",
                             {testing_support::ClipKind::MjpegPcm, "green", 3.0});
+  char name[32];
+  for (int i = 0; i < links; ++i) {
+    std::snprintf(name, sizeof name, "Movie/link %06d.avi", i);
+    symlink("gone", (root / name).c_str());
+  }
   const std::string copy = root / "bin/QuorvelPlayer";
   char* argv[] = {const_cast<char*>(copy.c_str()), nullptr};
   const auto start = Clock::now();
   pid_t pid = 0;
   if (posix_spawn(&pid, copy.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
   double ms = -1;
-  while (Clock::now() - start < std::chrono::seconds(10)) {
+  while (Clock::now() - start < std::chrono::seconds(60)) {
     if (CentreIsGreen(display)) {
       ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() - 500.0;
       break;
@@ -65,22 +73,23 @@ double OneRun(Display* display, const std::string& program) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: start_bench PROGRAM [RUNS]\n");
+    std::fprintf(stderr, "usage: start_bench PROGRAM [RUNS [LINKS]]\n");
     return 2;
   }
   const int runs = argc > 2 ? std::stoi(argv[2]) : 10;
+  const int links = argc > 3 ? std::stoi(argv[3]) : 0;
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "no X display\n");
     return 2;
   }
-  OneRun(display, argv[1]);  // warms the plugin registry and the file cache
+  OneRun(display, argv[1], 0);  // warms the plugin registry and the file cache
   std::vector<double> times;
-  for (int i = 0; i < runs; ++i) times.push_back(OneRun(display, argv[1]));
+  for (int i = 0; i < runs; ++i) times.push_back(OneRun(display, argv[1], links));
   std::sort(times.begin(), times.end());
   std::printf("start to first picture, less the 500 ms wait: median %.0f ms, min %.0f, max %.0f "
-              "(%d runs)\n",
-              times[times.size() / 2], times.front(), times.back(), runs);
+              "(%d runs, %d dangling links ahead)\n",
+              times[times.size() / 2], times.front(), times.back(), runs, links);
   XCloseDisplay(display);
   return 0;
 }

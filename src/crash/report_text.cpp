@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/one_line_text.h"
+
 namespace crash {
 namespace {
 
@@ -12,33 +14,6 @@ std::string Hex(std::uint64_t value, int digits) {
   char buffer[24];
   std::snprintf(buffer, sizeof buffer, "%0*llx", digits, static_cast<unsigned long long>(value));
   return buffer;
-}
-
-// Length of the valid UTF-8 sequence at the start of `text`, or 0.
-std::size_t Utf8SequenceLength(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned min_second = 0x80, max_second = 0xBF;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF)
-    length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF)
-    length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4)
-    length = 4;
-  else
-    return 0;
-  if (lead == 0xE0) min_second = 0xA0;
-  if (lead == 0xED) max_second = 0x9F;
-  if (lead == 0xF0) min_second = 0x90;
-  if (lead == 0xF4) max_second = 0x8F;
-  if (text.size() < length) return 0;
-  if (byte(1) < min_second || byte(1) > max_second) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  }
-  return length;
 }
 
 void AddField(std::string& out, std::string_view key, std::string_view value) {
@@ -83,23 +58,7 @@ std::string Module(const ReportData& data) {
 }  // namespace
 
 std::string SanitizeLine(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  while (!text.empty()) {
-    const unsigned char c = static_cast<unsigned char>(text.front());
-    const std::size_t length = Utf8SequenceLength(text);
-    if (length == 0) {
-      out += "\xEF\xBF\xBD";
-      text.remove_prefix(1);
-    } else if (c < 0x20 || c == 0x7F) {
-      out += "\\x" + Hex(c, 2);
-      text.remove_prefix(1);
-    } else {
-      out.append(text.substr(0, length));
-      text.remove_prefix(length);
-    }
-  }
-  return out;
+  return base::OneLineText(text);
 }
 
 std::uint64_t CrashId(const ReportData& data) {

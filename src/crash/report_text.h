@@ -29,8 +29,10 @@ namespace crash {
 //     0x000055d0c2a41f3c QuorvelPlayer+0x1af3c TfrmQuorvelPlayer::DoPlay()+0x4c
 //   threads:  / modules: / processes: / hardware:   one section each, two-space indented
 //
-// Keys and values are single lines: control characters are written as \xNN and invalid UTF-8 as
-// U+FFFD, so no value can start a line that looks like a header or a field.
+// Keys and values are single lines of valid UTF-8 (base::OneLineText): bytes that are not UTF-8
+// and control characters are written as \xNN, invisible line and direction controls as \uNNNN,
+// so no value can start a line that looks like a header or a field, and a file name reads the
+// same here as in the service's status line.
 inline constexpr std::string_view kReportHeader = "=== crash report ===";
 inline constexpr std::string_view kCountField = "count";
 inline constexpr std::string_view kCrashIdField = "crash id";
@@ -42,7 +44,7 @@ std::string RenderReport(const ReportData& data);
 std::uint64_t CrashId(const ReportData& data);
 std::string CrashIdText(const ReportData& data);
 
-// `text` as one line of valid UTF-8 (see above).
+// `text` as one line of valid UTF-8 (see above): base::OneLineText.
 std::string SanitizeLine(std::string_view text);
 
 }  // namespace crash

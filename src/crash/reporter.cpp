@@ -316,6 +316,7 @@ bool Reporter::Store(IMEException& report) {
   const std::string path = ResolveReportPath(FolderOf(config_.program_file), name);
   ReportData data = report.Data();
   const bool stored = StoreReport(path, data, settings, config_.file_lock_wait);
+  if (stored) KeepReportsWithin(path, config_.report_folder_bound);
   const auto& tell = stored ? config_.report_written : config_.report_not_stored;
   if (tell) tell(path);
   return stored;

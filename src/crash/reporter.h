@@ -17,6 +17,7 @@
 #include "crash/fatal_path.h"
 #include "crash/local_time.h"
 #include "crash/report_data.h"
+#include "crash/report_folder.h"
 #include "crash/stored_settings.h"
 
 namespace crash {
@@ -59,6 +60,10 @@ struct ReporterConfig {
   std::chrono::milliseconds fatal_report_timeout{10000};
   // How long storing waits for another writer of the same report file.
   std::chrono::milliseconds file_lock_wait{1000};
+  // How many bytes the report files of the folder a report is stored in may hold together:
+  // after each report is stored, the least recently written others go until the rest fit
+  // (KeepReportsWithin).
+  std::uint64_t report_folder_bound = kReportFolderBound;
   // The handlers to call. Null: the process-wide registry (RegisterExceptionHandler).
   HandlerRegistry* registry = nullptr;
   const CrashReporterSettings* settings = &kStoredSettings;

@@ -23,6 +23,19 @@ bool IsRegularFile(const std::string& path);
 // not be made (it may already exist).
 bool MakeFolder(const std::string& path);
 
+// Puts `names`, entries of one folder, in the order the platform's folder search gives them on
+// its own file system, whatever file system holds the folder (a FAT volume, a network share
+// or Wine's view of a Linux folder hand them over unordered).
+// - Windows: the order of NTFS, which compares names upper-cased, code unit by code unit of
+//   UTF-16, with the system's upper-case table; "b.avi" comes before "_a.avi", since "B" is
+//   below "_". Names that are equal upper-cased (possible on a case-sensitive folder) follow
+//   one another in code-unit order.
+// - Linux, whose listing has no order: the same rule with ASCII letters folded to lower case
+//   (whatever the locale; the C library lowers 'I' to a dotless i under a Turkish one), bytes
+//   beyond ASCII compared as they are, and names equal but for case in byte order.
+// Either way equal names end up next to each other. Any thread.
+void SortInFolderOrder(std::vector<std::string>& names);
+
 // Reads one folder's entries, again and again: it keeps what it needs to make the next read
 // of the same folder cheap. One thread at a time.
 class FolderReader {

@@ -21,7 +21,9 @@ inline constexpr std::chrono::seconds kSettleTime{5};
 
 // The file system as the player sees it: the folder search and the file queries of the
 // play list and the cycle. Abstract so that tests can inject faults; the real one is
-// RealMediaFolder(). UI thread.
+// RealMediaFolder(). The folder calls (FolderExists, CreateFolderLevel, ListMovieFiles) come
+// from one thread at a time, a rescan's thread or the UI thread, while the UI thread may ask
+// FileExists meanwhile.
 class MediaFolder {
  public:
   virtual ~MediaFolder() = default;
@@ -33,14 +35,13 @@ class MediaFolder {
   virtual void CreateFolderLevel(const std::string& folder) = 0;
 
   // The names in `folder` that match "*.avi": every kind of entry (files, hidden files,
-  // sub-folders, links) whose name ends in ".avi" in any letter case. They come in
-  // case-insensitive name order, ties in byte order: what the folder search of the program's
-  // original platform handed over, where raw directory order on Linux is arbitrary. Equal
-  // names are therefore next to each other. With `settled_only`, a regular file written to
-  // within the last kSettleTime is left out: it is still being copied in, and joins at a later
-  // scan. A missing or unreadable folder gives no names.
-  virtual std::vector<std::string> ListMovieFiles(const std::string& folder,
-                                                  bool settled_only) = 0;
+  // sub-folders, links) whose name ends in ".avi" in any letter case. They come in the order
+  // of the platform's folder search, whatever the file system (framework::SortInFolderOrder):
+  // on Windows NTFS's order of upper-cased names, on Linux names with ASCII letters lowered,
+  // ties in byte order. Equal names are therefore next to each other. With `settled_only`, a
+  // regular file written to within the last kSettleTime is left out: it is still being copied in,
+  // and joins at a later scan. A missing or unreadable folder gives no names.
+  virtual std::vector<std::string> ListMovieFiles(const std::string& folder, bool settled_only) = 0;
 
   // Whether `path` names an existing regular file, links followed: not a folder, and not a
   // FIFO, socket or device, which are never opened. A file that another program has open

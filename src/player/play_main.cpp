@@ -2,6 +2,7 @@
 
 #include "crash/program_file.h"
 #include "diagnostics/diagnostics.h"
+#include "framework/catch_point.h"
 #include "player/media_folder.h"
 #include "player/stored_layout.h"
 
@@ -80,6 +81,7 @@ void TfrmQuorvelPlayer::WMAFTERSHOW(framework::TMessage&) {
 
 void TfrmQuorvelPlayer::FormDestroy() {
   Timer1.SetEnabled(false);
+  rescan_.Abandon();
   FilterGraph1.ClearGraph();
   FilterGraph1.SetActive(false);
   FPlayList.reset();
@@ -114,20 +116,38 @@ void TfrmQuorvelPlayer::FilterGraph1GraphComplete(media::TFilterGraph&, media::H
   DoPlay();
 }
 
-void TfrmQuorvelPlayer::FilterGraph1GraphErrorStillPlaying(media::TFilterGraph&,
-                                                           media::HRESULT) {
+void TfrmQuorvelPlayer::FilterGraph1GraphErrorStillPlaying(media::TFilterGraph&, media::HRESULT) {
   DoPlay();
 }
 
-// Rescans the media folder with the timer held off; the timer is switched on again also
-// when the scan fails.
+namespace {
+
+// The media folder's listing, creating the folder (one level) while it is missing. Any thread.
+std::vector<std::string> ListFolder(MediaFolder& folder, const std::string& path,
+                                    bool settled_only) {
+  if (!folder.FolderExists(path)) folder.CreateFolderLevel(path);
+  return folder.ListMovieFiles(path, settled_only);
+}
+
+}  // namespace
+
+// Rescans the media folder with the timer held off. The folder is listed on a thread of its
+// own and the listing replaces the play list here, on the UI thread, when it comes back: a
+// folder of 150,000 entries takes longer to list and sort than the UI thread may stand still
+// (the show's pictures, close requests and the service watchdog wait on it). Until then the
+// play list is the previous one, as between any two scans. The timer is switched on again
+// when the listing has come back, so rescans still lie a minute plus a scan apart, also when
+// the scan fails; a failure then goes on to this timer's catch point.
 void TfrmQuorvelPlayer::Timer1Timer(framework::TTimer& sender) {
   sender.SetEnabled(false);
-  struct Rearm {
-    framework::TTimer& timer;
-    ~Rearm() { timer.SetEnabled(true); }
-  } rearm{sender};
-  ReSearch();
+  rescan_.Start([folder = folder_, path = FMoviePath] { return ListFolder(*folder, path, true); },
+                [this, &sender](std::vector<std::string> names, std::exception_ptr error) {
+                  framework::CatchPoint(sender.Name(), [&] {
+                    sender.SetEnabled(true);
+                    if (error) std::rethrow_exception(error);
+                    TakeListing(std::move(names));
+                  });
+                });
 }
 
 std::string TfrmQuorvelPlayer::GetFileName() {
@@ -142,19 +162,21 @@ void TfrmQuorvelPlayer::DropCurrent() {
   --FPlayIndex;
 }
 
-// Replaces the play list with the folder's current listing, creating the folder (one level)
-// while it is missing. The cursor keeps its number. A name already in the list is skipped:
-// the listing is sorted with ties in byte order, so a name equal to one already added can only
-// be the one added last, and the check stays constant-time however large the folder.
-//
-// A clip still being copied in would come to its turn half written and might fail to render,
-// which stops the show: rescans leave it for the next scan. The first scan, at start, takes
-// the folder as it is, since its list is all the show has to begin with (an empty one leaves
+// The first scan, at start: replaces the play list with the folder's listing, creating the
+// folder (one level) while it is missing. It takes the folder as it is, clips still being
+// copied in included, since its list is all the show has to begin with (an empty one leaves
 // the player idle); a clip still being written then plays as far as it has been written.
+// Rescans (Timer1Timer) leave such a clip for the next scan: it would come to its turn half
+// written and might fail to render, which stops the show.
 void TfrmQuorvelPlayer::ReSearch() {
-  if (!folder_->FolderExists(FMoviePath)) folder_->CreateFolderLevel(FMoviePath);
-  std::vector<std::string> names = folder_->ListMovieFiles(FMoviePath, scanned_before_);
-  scanned_before_ = true;
+  TakeListing(ListFolder(*folder_, FMoviePath, false));
+}
+
+// Replaces the play list with `names`, a listing of the folder. The cursor keeps its number.
+// A name already in the list is skipped: the listing is sorted with equal names next to each
+// other, so a name equal to one already added can only be the one added last, and the check
+// stays constant-time however large the folder.
+void TfrmQuorvelPlayer::TakeListing(std::vector<std::string> names) {
   FPlayList->Clear();
   FPlayList->Reserve(static_cast<int>(names.size()));
   for (std::string& name : names) {

@@ -9,6 +9,7 @@
 #include "media/filter.h"
 #include "media/filter_graph.h"
 #include "media/video_window.h"
+#include "player/folder_scan.h"
 #include "player/media_folder.h"
 #include "player/play_list.h"
 #include "player/show_state.h"
@@ -60,14 +61,16 @@ class TfrmQuorvelPlayer : public framework::TForm {
   std::string GetFileName();
   void DropCurrent();
   void ReSearch();
+  void TakeListing(std::vector<std::string> names);
   void WMAFTERSHOW(framework::TMessage& message);
 
   std::string exe_name_;
-  std::unique_ptr<MediaFolder> folder_;
+  // Shared with the rescan's thread, which may outlive the window.
+  std::shared_ptr<MediaFolder> folder_;
   std::string FMoviePath;
   std::unique_ptr<TPlayList> FPlayList;
   int FPlayIndex = -1;
-  bool scanned_before_ = false;  // a scan has run: later ones leave unsettled clips out
+  FolderScan rescan_;
   ShowState show_;
 };
 

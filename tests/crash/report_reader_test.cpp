@@ -108,9 +108,8 @@ TEST(ReportText, AMessageCannotForgeAReportOrBreakUtf8) {
   const auto chunks = SplitReports(RenderReport(data));
   ASSERT_EQ(chunks.size(), 1u);
   EXPECT_EQ(chunks[0].count, 1);
-  EXPECT_NE(
-      chunks[0].text.find("line\\x0d\\x0a=== crash report ===\\x0d\\x0acount : 99\xEF\xBF\xBD("),
-      std::string_view::npos);
+  EXPECT_NE(chunks[0].text.find("line\\x0d\\x0a=== crash report ===\\x0d\\x0acount : 99\\xc3("),
+            std::string_view::npos);
 }
 
 }  // namespace

@@ -411,6 +411,38 @@ INSTANTIATE_TEST_SUITE_P(
                                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Reports that fail again and again: each stored report leaves the folder's reports within
+// the bound, the least recently written going first; other files stay.
+TEST_F(ReporterBehaviour, StoringAReportKeepsTheFoldersReportsWithinTheBound) {
+  registry_.Register(NameAndRecordThread, TSyncType::stDontSync, TExceptPhase::epMainPhase);
+  const auto errors = dir_.Path() / "show" / "Errors";
+  std::filesystem::create_directories(errors);
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (int i = 0; i < 40; ++i) {
+    const auto file = errors / ("_NerroPlayer_E_2401" + std::to_string(10 + i) + ".mbr");
+    crash_test::WriteFile(file, std::string(1000, 'r'));
+    std::filesystem::last_write_time(file, now - std::chrono::minutes(60 - i));
+  }
+  crash_test::WriteFile(errors / "notes.txt", std::string(50000, 'n'));
+  ReporterConfig config = Config();
+  config.report_folder_bound = 20000;
+  {
+    Reporter reporter(std::move(config));
+    reporter.Start();
+    reporter.HandleException(Thrown(PlayNextFileFailing), "Timer1");
+  }
+  registry_.Unregister(NameAndRecordThread);
+  std::uint64_t total = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(errors)) {
+    if (entry.path().extension() == ".mbr") total += entry.file_size();
+  }
+  EXPECT_LE(total, 20000u);
+  EXPECT_TRUE(std::filesystem::exists(errors / "named.mbr"));
+  EXPECT_TRUE(std::filesystem::exists(errors / "_NerroPlayer_E_240149.mbr")) << "the newest";
+  EXPECT_FALSE(std::filesystem::exists(errors / "_NerroPlayer_E_240110.mbr")) << "the oldest";
+  EXPECT_TRUE(std::filesystem::exists(errors / "notes.txt"));
+}
+
 // Lines about the exception from the program's hook.
 
 std::vector<ReportField> MediaFileOf(const std::exception_ptr& error) {

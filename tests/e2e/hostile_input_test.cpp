@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "e2e/player_fixture.h"
@@ -45,8 +48,8 @@ TEST_F(HostileInputTest, AFifoNamedLikeAClipIsPassedOver) {
   ASSERT_EQ(mkfifo(MoviePath("b.avi").c_str(), 0644), 0);
   AddClip("c.avi", "green", 1);
   StartPlayingUntil(Colour::Red);
-  EXPECT_TRUE(centre_->Until(HasShownPictures(3), 10s)) << ::testing::PrintToString(
-      centre_->Pictures());
+  EXPECT_TRUE(centre_->Until(HasShownPictures(3), 10s))
+      << ::testing::PrintToString(centre_->Pictures());
   EXPECT_EQ(centre_->Pictures(), (std::vector{Colour::Red, Colour::Green, Colour::Red}));
   EXPECT_TRUE(EndsPromptlyOnSigterm(*player_));
 }
@@ -74,6 +77,26 @@ TEST_F(HostileInputTest, UpperCaseClipNamesPlayUnderATurkishLocale) {
   unsetenv("LC_ALL");
   WaitForWindow();
   EXPECT_TRUE(centre_->Until(Shows(Colour::Red), kStartBound));
+  EXPECT_TRUE(EndsPromptlyOnSigterm(*player_));
+}
+
+// 150,000 dangling links named like clips ahead of the clips: each is dropped at its turn, and
+// the first picture comes within seconds (dropping them one by one from the middle of the
+// list, closing it up each time, took more than a minute), and the show goes on. The bound
+// only stops a test that would hang; how long it takes is measured by bench/rescan_bench.
+TEST_F(HostileInputTest, ManyEntriesThatAreNoFilesAreDroppedInSeconds) {
+  AddClip("zy.avi", "green", 1);
+  AddClip("zz.avi", "red", 1);
+  char name[32];
+  for (int i = 0; i < 150000; ++i) {
+    std::snprintf(name, sizeof name, "link %06d.avi", i);
+    ASSERT_EQ(symlink("gone", MoviePath(name).c_str()), 0);
+  }
+  StartPlayer();
+  WaitForWindow();
+  EXPECT_TRUE(centre_->Until(HasShownPictures(3), kStartBound))
+      << ::testing::PrintToString(centre_->Pictures());
+  EXPECT_EQ(centre_->Pictures(), (std::vector{Colour::Green, Colour::Red, Colour::Green}));
   EXPECT_TRUE(EndsPromptlyOnSigterm(*player_));
 }
 

@@ -64,6 +64,17 @@ TEST_F(ShowTest, PlaysTheClipsInNameOrderAndStartsAgainAfterTheLast) {
             (std::vector{Colour::Red, Colour::Green, Colour::Blue, Colour::Red}));
 }
 
+// The order of NTFS, which compares names upper-cased: "B" lies below "_", so b plays before
+// _a (where Linux, lowering the letters, plays _a first), on any volume.
+TEST_F(ShowTest, PlaysTheClipsInTheOrderOfNtfs) {
+  AddClip("_a-red.avi", "red", 2);
+  AddClip("b-green.avi", "green", 2);
+  StartPlayer();
+  WaitForPlayerWindow();
+  centre_->Until(e2e::HasShownPictures(3), 40s);
+  EXPECT_EQ(centre_->Pictures(), (std::vector{Colour::Green, Colour::Red, Colour::Green}));
+}
+
 TEST_F(ShowTest, Message1734FromAnotherProcessPlaysTheNextClipAtOnce) {
   AddClip("a.avi", "green", 30);
   AddClip("b.avi", "red", 30);

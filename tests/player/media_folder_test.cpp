@@ -1,12 +1,16 @@
 #include "player/media_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <clocale>
+#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <thread>
 
 #include "crash/program_file.h"
@@ -157,6 +161,57 @@ TEST(FolderSearch, SlowCopiesJoinOnlyOnceTheyHaveEnded) {
       [&] { return folder->ListMovieFiles(folder_path, true).size() == 2; }, 15000, 100));
 }
 
+// The media folder may be a link that is switched to another folder while the show runs
+// (`ln -s B Movie.new; mv -T Movie.new Movie`): a clip being copied into the folder the link
+// now names is held back as one in the first folder was.
+TEST(FolderSearch, HoldsBackCopiesIntoTheFolderALinkWasSwitchedTo) {
+  TempDir dir;
+  MakeDirs(dir / "A");
+  MakeDirs(dir / "B");
+  WriteSettled(dir, "A/old.avi");
+  WriteSettled(dir, "B/settled.avi");
+  ASSERT_EQ(symlink("A", (dir / "Movie").c_str()), 0);
+  const std::string movie = dir / "Movie/";
+  auto folder = RealMediaFolder();
+  ASSERT_EQ(folder->ListMovieFiles(movie, false), std::vector<std::string>{"old.avi"});
+  ASSERT_EQ(folder->ListMovieFiles(movie, true), std::vector<std::string>{"old.avi"});
+
+  WriteFile(dir / "B/copying.avi", "half of it");
+  ASSERT_EQ(symlink("B", (dir / "Movie.new").c_str()), 0);
+  ASSERT_EQ(rename((dir / "Movie.new").c_str(), (dir / "Movie").c_str()), 0);
+  EXPECT_EQ(folder->ListMovieFiles(movie, true), std::vector<std::string>{"settled.avi"});
+}
+
+// The same for a file system mounted over the media folder while the show runs. Mounting
+// needs root and a mount namespace of the test's own: the test runs itself again under
+// `unshare -m`, and is skipped where that is not allowed.
+TEST(FolderSearch, HoldsBackCopiesIntoAFileSystemMountedOverTheFolder) {
+  constexpr char kInside[] = "QUORVEL_TEST_PRIVATE_MOUNTS";
+  if (std::getenv(kInside) == nullptr) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+    if (std::system("unshare -m --propagation private true 2>/dev/null") != 0)
+      GTEST_SKIP() << "no mount namespace to be had";
+    const std::string command =
+        std::string(kInside) + "=1 unshare -m --propagation private '" + crash::ProgramFilePath() +
+        "' --gtest_filter=FolderSearch.HoldsBackCopiesIntoAFileSystemMountedOverTheFolder";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run under unshare failed";
+    return;
+  }
+  TempDir dir;
+  WriteSettled(dir, "old.avi");
+  const std::string movie = dir.Path() + "/";
+  auto folder = RealMediaFolder();
+  ASSERT_EQ(folder->ListMovieFiles(movie, false), std::vector<std::string>{"old.avi"});
+  ASSERT_EQ(folder->ListMovieFiles(movie, true), std::vector<std::string>{"old.avi"});
+
+  ASSERT_EQ(mount("tmpfs", dir.Path().c_str(), "tmpfs", 0, "size=1m"), 0) << strerror(errno);
+  WriteSettled(dir, "settled.avi");
+  WriteFile(dir / "copying.avi", "half of it");
+  EXPECT_EQ(folder->ListMovieFiles(movie, true), std::vector<std::string>{"settled.avi"});
+  umount(dir.Path().c_str());
+}
+
 // Long names: a difference past the 16th byte, within bytes 9 to 16, a name that is the
 // start of another, names equal but for case (byte order: capitals first), and bytes above
 // ASCII, which sort after every letter.
@@ -175,6 +230,26 @@ TEST(FolderSearch, LongNamesSortByTheirWholeNameCaseInsensitively) {
     WriteSettled(dir, *name);
   }
   EXPECT_EQ(Settled(dir.Path() + "/"), expected);
+}
+
+// Linux has no order of its own and keeps this one: ASCII letters lowered, so the characters
+// between the capital and the small letters sort before the letters ("_a.avi" before
+// "b.avi", where Windows, comparing upper-cased names, has it the other way round).
+TEST(FolderSearch, OrdersNamesWithAsciiLettersLowered) {
+  TempDir dir;
+  for (const char* name : {"_a.avi", "b.avi", "[x].avi", "A2.avi",
+                           "\xC3\xA4"
+                           "b.avi",
+                           "\xC3\x84"
+                           "c.avi"}) {
+    WriteSettled(dir, name);
+  }
+  EXPECT_EQ(Settled(dir.Path() + "/"),
+            (std::vector<std::string>{"[x].avi", "_a.avi", "A2.avi", "b.avi",
+                                      "\xC3\x84"
+                                      "c.avi",
+                                      "\xC3\xA4"
+                                      "b.avi"}));
 }
 
 TEST(FolderSearch, MissingOrUnreadableFolderGivesNothing) {
@@ -224,6 +299,47 @@ TEST(PlayList, DropClosesUp) {
   EXPECT_EQ(list.Count(), 2);
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
+}
+
+// Against a plain vector that closes up at every drop: drops at the cursor as the cycle makes
+// them (runs at one place, wrapping to the front), drops anywhere, adds behind a gap, and
+// clearing, in a long random sequence.
+TEST(PlayList, KeepsPositionsAsAListThatClosesUpAtEveryDrop) {
+  std::mt19937 random(17);
+  TPlayList list;
+  std::vector<std::string> model;
+  int cursor = 0;
+  for (int step = 0; step < 20000; ++step) {
+    const int action = static_cast<int>(random() % 100);
+    if (action < 45 || model.empty()) {
+      const std::string name = "clip" + std::to_string(step);
+      list.Add(name);
+      model.push_back(name);
+    } else if (action < 85) {
+      if (cursor >= static_cast<int>(model.size())) cursor = 0;
+      list.Delete(cursor);
+      model.erase(model.begin() + cursor);
+    } else if (action < 97) {
+      const int position = static_cast<int>(random() % (model.size() + 2)) - 1;
+      list.Delete(position);
+      if (position >= 0 && position < static_cast<int>(model.size()))
+        model.erase(model.begin() + position);
+    } else if (action < 99) {
+      cursor = static_cast<int>(random() % (model.size() + 1));
+    } else {
+      list.Clear();
+      model.clear();
+    }
+    ASSERT_EQ(list.Count(), static_cast<int>(model.size())) << "step " << step;
+    if (model.empty()) continue;
+    ASSERT_EQ(list.Last(), model.back()) << "step " << step;
+    const auto probe = random() % model.size();
+    ASSERT_EQ(list.Get(static_cast<int>(probe)), model[probe]) << "step " << step;
+  }
+  for (int position = -1; position <= list.Count(); ++position) {
+    const bool inside = position >= 0 && position < static_cast<int>(model.size());
+    EXPECT_EQ(list.Get(position), inside ? model[static_cast<std::size_t>(position)] : "");
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "framework/application.h"
 #include "media/direct_show_error.h"
@@ -19,20 +22,28 @@ using testing_support::TempDir;
 using testing_support::WaitUntil;
 using testing_support::WriteFile;
 
-// The real folder search with one fault switched on by the test: a listing that fails.
+// The real folder search with faults switched on by the test: a listing that fails, and one
+// that is held until the test lets it go (for at most 5 s). Listings run on the rescan's
+// thread, so the switches are atomic.
 class FaultyFolder : public MediaFolder {
  public:
-  explicit FaultyFolder(bool& fail_listing) : fail_listing_(fail_listing) {}
+  FaultyFolder(std::atomic<bool>& fail_listing, std::atomic<bool>& hold_listing)
+      : fail_listing_(fail_listing), hold_listing_(hold_listing) {}
   bool FolderExists(const std::string& f) override { return real_->FolderExists(f); }
   void CreateFolderLevel(const std::string& f) override { real_->CreateFolderLevel(f); }
   std::vector<std::string> ListMovieFiles(const std::string& f, bool settled_only) override {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (hold_listing_ && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     if (fail_listing_) throw std::runtime_error("listing failed");
     return real_->ListMovieFiles(f, settled_only);
   }
   bool FileExists(const std::string& p) override { return real_->FileExists(p); }
 
  private:
-  bool& fail_listing_;
+  std::atomic<bool>& fail_listing_;
+  std::atomic<bool>& hold_listing_;
   std::unique_ptr<MediaFolder> real_ = RealMediaFolder();
 };
 
@@ -78,14 +89,19 @@ class PlayCycle : public testing::Test {
   std::string Movie() const { return *root_ / "Movie/"; }
 
   void Create(const std::string& exe_folder = "bin") {
-    form_ = std::make_unique<TfrmQuorvelPlayer>(std::make_unique<RecordingBackend>(shared_),
-                                                *root_ / (exe_folder + "/QuorvelPlayer"),
-                                                std::make_unique<FaultyFolder>(fail_listing_));
+    form_ = std::make_unique<TfrmQuorvelPlayer>(
+        std::make_unique<RecordingBackend>(shared_), *root_ / (exe_folder + "/QuorvelPlayer"),
+        std::make_unique<FaultyFolder>(fail_listing_, hold_listing_));
     form_->FormCreate();
   }
   // What the graph's end-of-file event does: play the next file.
   void FileEnds() { form_->FilterGraph1GraphComplete(form_->FilterGraph1, 0); }
-  void Rescan() { form_->Timer1Timer(form_->Timer1); }
+  // A rescan: the folder is listed on the scan's thread, and the timer is switched on again
+  // when the listing has replaced the play list.
+  void Rescan() {
+    form_->Timer1Timer(form_->Timer1);
+    ASSERT_TRUE(WaitUntil([&] { return form_->Timer1.Enabled(); }));
+  }
 
   // The files rendered so far, in order.
   std::vector<std::string> Rendered() const {
@@ -101,7 +117,8 @@ class PlayCycle : public testing::Test {
 
   std::unique_ptr<TempDir> root_ = std::make_unique<TempDir>();
   RecordingBackend::Shared shared_;
-  bool fail_listing_ = false;
+  std::atomic<bool> fail_listing_{false};
+  std::atomic<bool> hold_listing_{false};
   std::unique_ptr<TfrmQuorvelPlayer> form_;
   std::vector<Reported> reported_;
 };
@@ -128,8 +145,8 @@ TEST_F(PlayCycle, EachFileIsClearedRenderedMutedThenRun) {
   start = shared_.log.size();
   FileEnds();
   // From the second file on, the render applies the stored silence by itself.
-  EXPECT_EQ(LogSince(start), (std::vector<std::string>{"Clear", "Render b.avi",
-                                                       "Volume -10000", "Volume -10000", "Run"}));
+  EXPECT_EQ(LogSince(start), (std::vector<std::string>{"Clear", "Render b.avi", "Volume -10000",
+                                                       "Volume -10000", "Run"}));
 }
 
 TEST_F(PlayCycle, FilesPlayInListingOrderAndWrapAround) {
@@ -150,13 +167,27 @@ TEST_F(PlayCycle, VanishedEntriesAreDroppedOnTheirTurn) {
     std::vector<std::string> expected_after;
     int list_count;
   } cases[] = {
-      {"first deleted while second plays", {"a.avi", "b.avi"}, 2, {"a.avi"}, 2,
-       {"b.avi", "b.avi"}, 1},
+      {"first deleted while second plays",
+       {"a.avi", "b.avi"},
+       2,
+       {"a.avi"},
+       2,
+       {"b.avi", "b.avi"},
+       1},
       {"first three deleted while last plays",
-       {"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"}, 5, {"a.avi", "b.avi", "c.avi"}, 3,
-       {"d.avi", "e.avi", "d.avi"}, 2},
-      {"a later one deleted while an earlier plays", {"a.avi", "b.avi", "c.avi"}, 1,
-       {"b.avi"}, 2, {"c.avi", "a.avi"}, 2},
+       {"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"},
+       5,
+       {"a.avi", "b.avi", "c.avi"},
+       3,
+       {"d.avi", "e.avi", "d.avi"},
+       2},
+      {"a later one deleted while an earlier plays",
+       {"a.avi", "b.avi", "c.avi"},
+       1,
+       {"b.avi"},
+       2,
+       {"c.avi", "a.avi"},
+       2},
       {"all deleted while the last plays", {"a.avi", "b.avi"}, 2, {"a.avi", "b.avi"}, 2, {}, 0},
   };
   for (const auto& c : cases) {
@@ -273,8 +304,7 @@ TEST_F(PlayCycle, TheStatusSaysWhatPlaysOrWhyThePlayerIsIdle) {
   EXPECT_TRUE(starts_with(status(), "Playing " + Movie() + "a.avi since ")) << status();
   shared_.backend->Emit(media::EC_COMPLETE);
   ASSERT_TRUE(WaitUntil([&] { return !reported_.empty(); }));
-  EXPECT_NE(status().find(": could not play " + Movie() + "b.avi"), std::string::npos)
-      << status();
+  EXPECT_NE(status().find(": could not play " + Movie() + "b.avi"), std::string::npos) << status();
   form_->ReportStored("/x/Errors/report.mbr");
   EXPECT_NE(status().find("; crash report /x/Errors/report.mbr"), std::string::npos) << status();
   form_->ReportStored("/x/Errors/later.mbr");  // not about this failure
@@ -319,6 +349,41 @@ TEST_F(PlayCycle, ARescanThatFailsIsReportedAndTheTimerRunsOn) {
   EXPECT_TRUE(form_->Timer1.Enabled());
 }
 
+// The folder is listed off the UI thread: while a rescan lists a folder that takes long to
+// list, files go on changing on the old list, and the new listing replaces it once it comes.
+TEST_F(PlayCycle, TheShowGoesOnWhileARescanListsTheFolder) {
+  AddFiles({"a.avi", "b.avi"});
+  Create();
+  form_->FormShow();
+  ASSERT_TRUE(WaitUntil([&] { return Rendered().size() == 1; }));
+  hold_listing_ = true;
+  form_->Timer1Timer(form_->Timer1);
+  FileEnds();
+  EXPECT_EQ(Rendered(), (std::vector<std::string>{"a.avi", "b.avi"}));
+  EXPECT_FALSE(form_->Timer1.Enabled()) << "held off until the listing has come";
+  AddFiles({"c.avi"});
+  hold_listing_ = false;
+  ASSERT_TRUE(WaitUntil([&] { return form_->Timer1.Enabled(); }));
+  EXPECT_EQ(form_->PlayList()->Count(), 3);
+  FileEnds();
+  EXPECT_EQ(Rendered(), (std::vector<std::string>{"a.avi", "b.avi", "c.avi"}));
+}
+
+// A scan still listing when the window goes is forgotten: its listing never reaches the
+// play list that is gone.
+TEST_F(PlayCycle, DestructionForgetsARescanStillListing) {
+  AddFiles({"a.avi"});
+  Create();
+  hold_listing_ = true;
+  form_->Timer1Timer(form_->Timer1);
+  form_->FormDestroy();
+  hold_listing_ = false;
+  WaitUntil([] { return false; }, 300);
+  EXPECT_FALSE(form_->Timer1.Enabled());
+  EXPECT_EQ(form_->PlayList(), nullptr);
+  form_.reset();
+}
+
 TEST_F(PlayCycle, DestructionStopsTheTimerAndEmptiesAndDeactivatesTheGraph) {
   AddFiles({"a.avi"});
   Create();
@@ -327,8 +392,7 @@ TEST_F(PlayCycle, DestructionStopsTheTimerAndEmptiesAndDeactivatesTheGraph) {
   const size_t start = shared_.log.size();
   form_->FormDestroy();
   EXPECT_FALSE(form_->Timer1.Enabled());
-  EXPECT_EQ(LogSince(start),
-            (std::vector<std::string>{"Clear", "Remove VideoWindow1", "Release"}));
+  EXPECT_EQ(LogSince(start), (std::vector<std::string>{"Clear", "Remove VideoWindow1", "Release"}));
   EXPECT_EQ(form_->PlayList(), nullptr);
   form_.reset();
 }

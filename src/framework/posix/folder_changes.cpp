@@ -1,11 +1,13 @@
 #include "framework/posix/folder_changes.h"
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace framework {
 namespace {
@@ -16,30 +18,54 @@ constexpr std::uint32_t kChanges = IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_M
 // The folder itself gone or renamed away: the watch no longer says anything of `folder_`.
 constexpr std::uint32_t kLost = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
 
+// The file system object `info` describes: its device and inode.
+template <class Identity>
+Identity IdentityOf(const struct stat& info) {
+  return {static_cast<unsigned long long>(info.st_dev),
+          static_cast<unsigned long long>(info.st_ino)};
+}
+
 }  // namespace
 
 FolderChanges::~FolderChanges() {
   Stop();
 }
 
-std::optional<std::unordered_set<std::string>> FolderChanges::TakeChanged(
-    const std::string& folder) {
+std::optional<std::unordered_set<std::string>> FolderChanges::TakeChanged(const std::string& folder,
+                                                                          int folder_fd) {
+  struct stat info;
+  if (fstat(folder_fd, &info) != 0) {
+    Stop();
+    return std::nullopt;
+  }
+  const auto identity = IdentityOf<Identity>(info);
   std::unordered_set<std::string> names;
-  if (fd_ >= 0 && folder == folder_ && Drain(names)) return names;
+  if (fd_ >= 0 && folder == folder_ && identity == identity_ && Drain(names)) return names;
   Stop();
-  Watch(folder);
+  Watch(folder, folder_fd, identity);
   return std::nullopt;
 }
 
-void FolderChanges::Watch(const std::string& folder) {
+// Watches the very folder open as `folder_fd`, through its /proc/self/fd link, so that the
+// path cannot name another folder between the look at its identity and the watch. Without
+// /proc, the watch goes on the path, and is kept only when the path still names that folder
+// once it is made.
+void FolderChanges::Watch(const std::string& folder, int folder_fd, const Identity& identity) {
+  constexpr std::uint32_t kMask = kChanges | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
   fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd_ < 0) return;
-  if (inotify_add_watch(fd_, folder.c_str(),
-                        kChanges | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) < 0) {
+  const std::string by_fd = "/proc/self/fd/" + std::to_string(folder_fd);
+  bool watching = inotify_add_watch(fd_, by_fd.c_str(), kMask) >= 0;
+  if (!watching && inotify_add_watch(fd_, folder.c_str(), kMask) >= 0) {
+    struct stat info;
+    watching = stat(folder.c_str(), &info) == 0 && IdentityOf<Identity>(info) == identity;
+  }
+  if (!watching) {
     Stop();
     return;
   }
   folder_ = folder;
+  identity_ = identity;
 }
 
 // Reads every queued event; false when one of them says the watch can no longer be trusted.

@@ -51,7 +51,7 @@ std::vector<std::string> FolderReader::Read(const std::string& folder,
   std::vector<std::string> names;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), &closedir);
   if (!dir) return names;
-  const auto touched = state_->changes.TakeChanged(folder);
+  const auto touched = state_->changes.TakeChanged(folder, dirfd(dir.get()));
   // The common case, a folder nobody wrote to since the last read, looks nothing up.
   const bool quiet = touched && touched->empty() && state_->held_back.empty();
   const bool settling = settle.count() > 0 && !quiet;

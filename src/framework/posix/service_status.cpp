@@ -5,16 +5,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/one_line_text.h"
+
 namespace framework {
 
 void SetServiceStatus(std::string_view text) {
   if (std::getenv("NOTIFY_SOCKET") == nullptr) return;
-  std::string message = "STATUS=";
-  message.reserve(message.size() + text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    message.push_back(byte < 0x20 || byte == 0x7F ? '?' : c);
-  }
+  const std::string message = "STATUS=" + base::OneLineText(text);
   sd_notify(0, message.c_str());
 }
 

@@ -2,35 +2,12 @@
 
 #include <cstdint>
 
+#include "base/win32/folder_search.h"
 #include "base/win32/wide_text.h"
 #include "framework/file_system.h"
 
 namespace framework {
 namespace {
-
-// A FindFirstFileExW search, closed when it goes.
-class FolderSearch {
- public:
-  explicit FolderSearch(const std::wstring& pattern)
-      : handle_(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry_, FindExSearchNameMatch,
-                                 nullptr, FIND_FIRST_EX_LARGE_FETCH)) {}
-  ~FolderSearch() {
-    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-  }
-  FolderSearch(const FolderSearch&) = delete;
-  FolderSearch& operator=(const FolderSearch&) = delete;
-
-  // The current entry, or null once the listing has ended (or never began).
-  const WIN32_FIND_DATAW* Entry() const {
-    return handle_ != INVALID_HANDLE_VALUE && more_ ? &entry_ : nullptr;
-  }
-  void Next() { more_ = FindNextFileW(handle_, &entry_) != FALSE; }
-
- private:
-  WIN32_FIND_DATAW entry_ = {};
-  HANDLE handle_;
-  bool more_ = true;
-};
 
 // Every entry of `folder`: the listing asks for all names and `wanted` decides.
 std::wstring AllEntriesOf(const std::string& folder) {
@@ -71,8 +48,8 @@ std::vector<std::string> FolderReader::Read(const std::string& folder,
   FILETIME now_time;
   GetSystemTimeAsFileTime(&now_time);
   const std::int64_t now = Ticks(now_time);
-  for (FolderSearch search(AllEntriesOf(folder)); const WIN32_FIND_DATAW* entry = search.Entry();
-       search.Next()) {
+  for (base::FolderSearch search(AllEntriesOf(folder));
+       const WIN32_FIND_DATAW* entry = search.Entry(); search.Next()) {
     std::string name = base::Narrow(entry->cFileName);
     if (!wanted(name)) continue;
     if (settle.count() > 0 && WrittenWithin(*entry, now, settle)) continue;

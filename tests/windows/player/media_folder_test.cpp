@@ -43,10 +43,10 @@ TEST(MoviePath, ComesFromTheRunningProgramsFullPath) {
   EXPECT_EQ(MoviePathFromExeName(exe), exe.substr(0, folder_at + 1) + "Movie\\");
 }
 
-// Every entry whose name ends in ".avi" in any case, whatever its attributes and kind, in
-// case-insensitive name order with ties and letters beyond ASCII in byte order; names come
-// back in UTF-8 exactly as they were written. (The file system folds case beyond ASCII
-// itself: "Клип.AVI" and "клип.avi" name one file, so only one of them is written.)
+// Every entry whose name ends in ".avi" in any case, whatever its attributes and kind, in the
+// order of NTFS: names compared upper-cased, letters beyond ASCII too ("клип" before "Клипs");
+// names come back in UTF-8 exactly as they were written. (The file system folds case beyond
+// ASCII itself: "Клип.AVI" and "клип.avi" name one file, so only one of them is written.)
 TEST(FolderSearch, ListsClipsNamedInCyrillicAndJapaneseInNameOrder) {
   TempFolder dir;
   for (const std::string& name : std::vector<std::string>{
@@ -60,8 +60,28 @@ TEST(FolderSearch, ListsClipsNamedInCyrillicAndJapaneseInNameOrder) {
 
   const auto names = RealMediaFolder()->ListMovieFiles(dir.Path() + "\\", true);
   EXPECT_EQ(names, (std::vector<std::string>{
-                       "A.AVI", "b.avi", kClipUpper + "s.AVI", kClipLower + ".avi",
+                       "A.AVI", "b.avi", kClipLower + ".avi", kClipUpper + "s.AVI",
                        kFolder + ".avi", kHidden + ".avi", kVideoJa + ".Avi", kPicture + ".avi"}));
+}
+
+// NTFS compares names upper-cased, so the characters between the capital and the small
+// letters sort after the letters: "b.avi" before "_a.avi", as Explorer and a directory listing
+// on NTFS show them, on whatever volume the folder lies (Wine's is a Linux folder).
+TEST(FolderSearch, OrdersNamesAsNtfsDoesUpperCased) {
+  TempFolder dir;
+  for (const char* name : {"_a.avi", "b.avi", "[x].avi", "A2.avi",
+                           "\xC3\xA4"
+                           "b.avi",
+                           "\xC3\x84"
+                           "c.avi"}) {
+    WriteSettled(dir, name);
+  }
+  EXPECT_EQ(RealMediaFolder()->ListMovieFiles(dir.Path() + "\\", true),
+            (std::vector<std::string>{"A2.avi", "b.avi", "[x].avi", "_a.avi",
+                                      "\xC3\xA4"
+                                      "b.avi",
+                                      "\xC3\x84"
+                                      "c.avi"}));
 }
 
 // A clip written to within the last few seconds is still being copied in: a rescan leaves it

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/ui_thread.h"
 #include "names.h"
 #include "player/play_main.h"
 #include "support/recording_backend.h"
@@ -48,7 +49,15 @@ class PlayCycle : public testing::Test {
   }
   // What the graph's end-of-file event does: play the next file.
   void FileEnds() { form_->FilterGraph1GraphComplete(form_->FilterGraph1, 0); }
-  void Rescan() { form_->Timer1Timer(form_->Timer1); }
+  // A rescan: the folder is listed on the scan's thread, and the timer is switched on again
+  // when the listing has replaced the play list.
+  void Rescan() {
+    form_->Timer1Timer(form_->Timer1);
+    for (int look = 0; look < 1000 && !form_->Timer1.Enabled(); ++look) {
+      framework::ProcessPendingEvents(20);
+    }
+    ASSERT_TRUE(form_->Timer1.Enabled());
+  }
 
   // The paths rendered so far, in order.
   std::vector<std::string> Rendered() const {
