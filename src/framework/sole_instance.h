@@ -6,9 +6,11 @@
 
 namespace framework {
 
-// One show per installed program: a running copy holds a claim named after its program file,
-// and a second start of the same file by the same user in the same session finds the claim
-// taken, so that the entry ends it at once (exit code 0) and leaves the running show alone.
+// One show per installed program. Two copies of one show would open their windows over each
+// other on the one screen and write to the same Errors folder, so a running copy holds a
+// claim named after its program file, and a second start of the same file by the same user in
+// the same session finds the claim taken: the entry ends it at once (exit code 0) and leaves
+// the running show alone.
 // The claim is a lock the operating system drops when its process ends, however it ends, so a
 // show that crashed leaves nothing behind that stops the next start. Copies of the program in
 // other folders, and other users' sessions, each have their own claim.

@@ -14,27 +14,15 @@ send_message=$3
 : "${WINEPREFIX:?run under tests/windows/run-under-wine}"
 
 work=$(mktemp -d)
-source "$(dirname "$0")/running_show.sh"
+source "$(dirname "$0")/test_steps.sh"
 trap 'end_show; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack made no installer"; }
 installer=$(ls "$work"/quorvel-player-*-win64.exe)
 
-root="$WINEPREFIX/drive_c/Program Files/Quorvel Player"
-run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 autostart() { wine reg query "$run_key" /v QuorvelPlayer 2>/dev/null | tr -d '\r' | grep QuorvelPlayer; }
 
-# The uninstaller copies itself away and runs from there, so `wine` returns before it is
-# done: wait (bounded) until its last step, removing the install folder's own files, is over.
-wait_until_gone() {
-  for _ in $(seq 600); do
-    [ ! -e "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 wine "$installer" /S
 [ -d "$root/Movie" ] || fail "no Movie folder"

@@ -14,20 +14,9 @@ stamp=$4
 : "${WINEPREFIX:?run under tests/windows/run-under-wine}"
 
 work=$(mktemp -d)
-source "$(dirname "$0")/running_show.sh"
+source "$(dirname "$0")/test_steps.sh"
 trap 'end_show; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
-root="$WINEPREFIX/drive_c/Program Files/Quorvel Player"
-run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
-
-wait_until_gone() {
-  for _ in $(seq 600); do
-    [ ! -e "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 key_exists() { wine reg query "$1" >/dev/null 2>&1; }
 
 # cpack run from a folder of its own puts nothing there.
