@@ -21,6 +21,8 @@ target_sources(QuorvelPlayer PRIVATE ${CMAKE_BINARY_DIR}/generated/version_note.
 # the avdec_* decoders (libav) and ximagesink (x). adduser creates the quorvel group.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvel-player)
+# The package and cpack's work folder go into the build folder, wherever cpack is run from.
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Quorvel)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Unattended shop-window video loop player")

@@ -1,14 +1,18 @@
 // The program entry. The heap is set up before any thread starts. The order of start and end
 // is the order of the scopes below: the crash reporter first (it takes every failure from then
-// on), then the application object, then the report-naming handler; the entry's own steps;
-// and on the way out the application's clean-up destroys the player window while the handler
-// is still registered, then the handler goes, then the framework, and the crash reporter last.
+// on, and its damage check has the first word), then the claim on the show (a second start of
+// the same program ends here with exit code 0), then the application object, then the
+// report-naming handler; the entry's own steps; and on the way out the application's clean-up
+// destroys the player window while the handler is still registered, then the handler goes,
+// then the framework, and the crash reporter last.
 #include "crash/crash_reporter.h"
+#include "crash/program_file.h"
 #include "framework/application.h"
 #include "framework/display_loss.h"
 #include "framework/heap.h"
 #include "framework/platform_arguments.h"
 #include "framework/program_icon.h"
+#include "framework/sole_instance.h"
 #include "framework/ui_thread.h"
 #include "framework/watchdog.h"
 #include "diagnostics/diagnostics.h"
@@ -68,6 +72,8 @@ int main() {
   framework::UseOneHeap();
   crash::ReporterScope reporter(ReporterSettings());
   if (reporter.ProgramDamaged()) return 0;
+  framework::SoleInstance sole_instance(crash::ProgramFilePath());
+  if (!sole_instance.Held()) return 0;
 
   media::PlatformStart media_start;
   auto& arguments = framework::FixedPlatformArguments();

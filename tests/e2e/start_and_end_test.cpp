@@ -2,7 +2,10 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <ostream>
 
 #include "e2e/player_fixture.h"
 
@@ -77,6 +80,68 @@ INSTANTIATE_TEST_SUITE_P(Requests, EndTest,
                                            EndRequest{"SIGINT", SIGINT},
                                            EndRequest{"SIGHUP", SIGHUP},
                                            EndRequest{"WindowClose", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where the lock of the running show lives: the user's runtime folder when the session has
+// one, the shared temporary folder when it has none.
+struct RuntimeFolder {
+  const char* name;
+  bool set;
+};
+
+void PrintTo(const RuntimeFolder& folder, std::ostream* out) {
+  *out << folder.name;
+}
+
+class SecondStartTest : public PlayerTest, public ::testing::WithParamInterface<RuntimeFolder> {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) saved_runtime_ = runtime;
+    if (GetParam().set) {
+      testing_support::MakeDirs(root_ / "runtime");
+      setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+  void TearDown() override {
+    if (saved_runtime_)
+      setenv("XDG_RUNTIME_DIR", saved_runtime_->c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+  }
+
+  std::optional<std::string> saved_runtime_;
+};
+
+// A second start of the same program while the show runs (the session's autostart and a start
+// by hand) ends at once with exit code 0 and opens no window; the show plays on, alone.
+TEST_P(SecondStartTest, EndsAtOnceWithExitCodeZeroAndLeavesTheShowAlone) {
+  AddClip("a.avi", "blue", 10);
+  StartPlayingUntil(Colour::Blue);
+
+  PlayerProcess second(root_ / "X/bin/QuorvelPlayer");
+  const std::optional<int> status = second.WaitForExit(kExitBound);
+  ASSERT_TRUE(status.has_value()) << "the second start is still running";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeWaitStatus(*status);
+
+  int windows = 0;
+  for (const TopLevel& window : ViewableTopLevels()) windows += window.name == "QuorvelPlayer";
+  EXPECT_EQ(windows, 1);
+  EXPECT_TRUE(player_->IsRunning());
+  EXPECT_TRUE(centre_->Until(Shows(Colour::Blue), 0ms));
+  EXPECT_FALSE(std::filesystem::exists(ErrorsDir())) << "a report was made";
+
+  // Once the show has ended, the next start is a show again.
+  player_->Signal(SIGTERM);
+  ASSERT_TRUE(player_->WaitForExit(kExitBound).has_value());
+  StartPlayingUntil(Colour::Blue);
+}
+
+INSTANTIATE_TEST_SUITE_P(LockPlaces, SecondStartTest,
+                         ::testing::Values(RuntimeFolder{"UsersRuntimeFolder", true},
+                                           RuntimeFolder{"TemporaryFolder", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

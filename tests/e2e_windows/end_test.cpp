@@ -2,8 +2,12 @@
 // its program file is damaged.
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "e2e_windows/windows_player_fixture.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace e2e_windows {
 namespace {
@@ -37,6 +41,58 @@ INSTANTIATE_TEST_SUITE_P(Requests, EndTest,
                                            EndRequest{"EndOfSession", "end-session",
                                                       "query answered TRUE\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A clip cut after its headers, where its pictures would begin: the graph cannot be built for
+// it, so its turn makes a report (whose making runs the message queue) and the show idles.
+void CutToItsHeaders(const std::string& clip) {
+  std::ifstream in(clip, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  in.close();
+  const std::string whole = bytes.str();
+  const std::size_t pictures = whole.find("movi");
+  ASSERT_NE(pictures, std::string::npos) << "no movi list in " << clip;
+  testing_support::WriteFile(clip, whole.substr(0, pictures + 4));
+}
+
+// A close request that meets the request for the next file, wherever it falls: while the first
+// file is asked for (the window has just appeared, the turn waits its half second, the broken
+// clip is reported), or right behind a request from outside while the show idles.
+class CloseMeetingTheNextFileTest : public WindowsPlayerTest,
+                                    public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    WindowsPlayerTest::SetUp();
+    if (IsSkipped()) return;
+    AddClip("a.avi", "blue", 2);
+    CutToItsHeaders(MoviePath("a.avi"));
+  }
+};
+
+TEST_P(CloseMeetingTheNextFileTest, EndsTheProgramWhenPostedThisLongAfterTheWindowAppears) {
+  StartPlayer();
+  WaitForPlayerWindow();
+  std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));  // the case itself
+  ASSERT_EQ(RunSendMessage("close").exit_code, 0) << "no player window to send to";
+  ExpectEndsWithExitCodeZero();
+}
+
+INSTANTIATE_TEST_SUITE_P(DelaysInMs, CloseMeetingTheNextFileTest,
+                         ::testing::Values(0, 200, 400, 600));
+
+using CloseBehindARequestFromOutsideTest = CloseMeetingTheNextFileTest;
+
+TEST_F(CloseBehindARequestFromOutsideTest, EndsTheIdleShow) {
+  StartPlayer();
+  WaitForPlayerWindow();
+  const auto reported = [&] {
+    std::error_code missing;
+    return !std::filesystem::is_empty(ErrorsDir(), missing) && !missing;
+  };
+  ASSERT_TRUE(testing_support::WaitUntil(reported, 20000, 50)) << "the broken clip made no report";
+  ASSERT_EQ(RunSendMessage("after-show-close").exit_code, 0) << "no player window to send to";
+  ExpectEndsWithExitCodeZero();
+}
 
 // Changes one byte in the middle of the file.
 void Damage(const std::string& program) {

@@ -4,9 +4,14 @@
 //
 //   send_message close        posts WM_CLOSE to the player window
 //   send_message after-show   posts message 1734 (WM_AFTERSHOW) with both parameters 0
+//   send_message after-show-close
+//                             posts message 1734, then WM_CLOSE at once behind it
 //   send_message end-session  sends WM_QUERYENDSESSION, then WM_ENDSESSION with its end flag
 //                             set, as Windows does at log-off; prints the query's answer
 //   send_message close-box    prints the text of the message box on the screen and closes it
+//   send_message find         prints the id of the player window's process
+//   send_message fault        makes the player fault: a thread started in its process at
+//                             address 0, where nothing handles the access violation
 //
 // Exit codes: 0 sent, 2 no such window, 1 wrong use. Output is UTF-8 on stdout.
 #include <fcntl.h>
@@ -78,6 +83,21 @@ int CloseBox() {
   return kSent;
 }
 
+DWORD ProcessOf(HWND window) {
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(window, &process_id);
+  return process_id;
+}
+
+int Fault(HWND player) {
+  const HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, ProcessOf(player));
+  if (process == nullptr) return kNoWindow;
+  const HANDLE thread = CreateRemoteThread(process, nullptr, 0, nullptr, nullptr, 0, nullptr);
+  if (thread != nullptr) CloseHandle(thread);
+  CloseHandle(process);
+  return thread != nullptr ? kSent : kNoWindow;
+}
+
 int ToPlayer(const std::wstring& command) {
   const HWND player = FindWindowW(kPlayerClass, nullptr);
   if (player == nullptr) return kNoWindow;
@@ -85,7 +105,17 @@ int ToPlayer(const std::wstring& command) {
   if (command == L"after-show") {
     return PostMessageW(player, kAfterShow, 0, 0) ? kSent : kNoWindow;
   }
+  if (command == L"after-show-close") {
+    return PostMessageW(player, kAfterShow, 0, 0) && PostMessageW(player, WM_CLOSE, 0, 0)
+               ? kSent
+               : kNoWindow;
+  }
   if (command == L"end-session") return SendEndSession(player);
+  if (command == L"find") {
+    PrintUtf8(std::to_wstring(ProcessOf(player)));
+    return kSent;
+  }
+  if (command == L"fault") return Fault(player);
   return kWrongUse;
 }
 
@@ -94,7 +124,9 @@ int ToPlayer(const std::wstring& command) {
 int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdout), _O_BINARY);  // lines end in \n, as the tests on Linux read them
   if (argc != 2) {
-    std::fputs("usage: send_message close|after-show|end-session|close-box\n", stderr);
+    std::fputs(
+        "usage: send_message close|after-show|after-show-close|end-session|close-box|find|fault\n",
+        stderr);
     return kWrongUse;
   }
   const std::wstring command = argv[1];

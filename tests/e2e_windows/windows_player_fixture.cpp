@@ -41,6 +41,7 @@ void WindowsPlayerTest::SetUp() {
       << QUORVEL_WINDOWS_PLAYER << " is missing: build the Windows program first";
   testing_support::MakeDirs(root_ / (show_folder_ + "/bin"));
   testing_support::CopyFile(QUORVEL_WINDOWS_PLAYER, ProgramPath());
+  testing_support::CopyFile(QUORVEL_WINDOWS_GUARD, GuardPath());
   screen_ = std::make_unique<e2e::Screen>();
   centre_ = std::make_unique<e2e::ColourWatch>(*screen_, kCentreX, kCentreY);
 }
@@ -56,6 +57,16 @@ void WindowsPlayerTest::AddClip(const std::string& name, const std::string& colo
 void WindowsPlayerTest::StartPlayer() {
   player_ = std::make_unique<e2e::PlayerProcess>(QUORVEL_WINE, "",
                                                  std::vector<std::string>{ProgramPath()});
+}
+
+void WindowsPlayerTest::StartGuard() {
+  player_ = std::make_unique<e2e::PlayerProcess>(QUORVEL_WINE, "",
+                                                 std::vector<std::string>{GuardPath()});
+}
+
+std::string WindowsPlayerTest::PlayerWindowProcess() {
+  const HelperResult found = RunSendMessage("find");
+  return found.exit_code == 0 ? found.output : std::string();
 }
 
 // Wine gives each X window of a program the process id of the program's wine process, which

@@ -44,6 +44,7 @@ class WindowsPlayerTest : public ::testing::Test {
   void SetUp() override;
 
   std::string ProgramPath() const { return root_ / (show_folder_ + "/bin/QuorvelPlayer.exe"); }
+  std::string GuardPath() const { return root_ / (show_folder_ + "/bin/QuorvelGuard.exe"); }
   std::string MovieDir() const { return root_ / (show_folder_ + "/Movie"); }
   std::string ErrorsDir() const { return root_ / (show_folder_ + "/Errors"); }
   std::string MoviePath(const std::string& name) const { return MovieDir() + "/" + name; }
@@ -53,11 +54,17 @@ class WindowsPlayerTest : public ::testing::Test {
 
   // Starts the program copy under Wine.
   void StartPlayer();
+  // Starts the guard beside the program copy under Wine; player_ is then the guard's process,
+  // and the player windows belong to the processes it starts.
+  void StartGuard();
   // The first viewable top-level X window of the player's process that `wanted` accepts,
   // once there is one; throws when none comes within kStartBound or the process ends.
   TopLevel WaitForWindow(const std::function<bool(const TopLevel&)>& wanted);
   // The player window: the process's 490x243 top-level.
   TopLevel WaitForPlayerWindow();
+  // The Windows process id of the running player window's process; empty when there is no
+  // player window.
+  std::string PlayerWindowProcess();
   // Starts the player and waits until the window's centre shows `colour`.
   void StartPlayingUntil(Colour colour);
 

@@ -35,13 +35,6 @@ void RegisterFormClass(const std::wstring& name, WNDPROC procedure) {
   }
 }
 
-// A message still queued for a window that goes is dropped with it.
-void DropQueuedPrivateMessages(HWND window) {
-  MSG message;
-  while (PeekMessageW(&message, window, WM_USER, 0xBFFF, PM_REMOVE | PM_NOYIELD)) {
-  }
-}
-
 }  // namespace
 
 TForm::TWindow::TWindow(TForm& form) : form_(form) {
@@ -57,7 +50,7 @@ TForm::TWindow::TWindow(TForm& form) : form_(form) {
 TForm::TWindow::~TWindow() {
   SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
   DestroyWindow(handle_);
-  DropQueuedPrivateMessages(handle_);
+  DropQueued(handle_, WM_USER, 0xBFFF);  // a message still queued for the window goes with it
   if (background_ != nullptr) DeleteObject(background_);
 }
 
@@ -117,16 +110,15 @@ LRESULT TForm::TWindow::Take(UINT msg, WPARAM wparam, LPARAM lparam) {
 
 // The form's outside request message coalesces: those that arrived while one was queued or
 // being handled are dropped once it is done, so a burst of them asks for one handling rather
-// than starving the loop.
+// than starving the loop. A close request handled meanwhile (a report's pump runs the queue
+// inside the handler) has posted the quit, which the drop leaves in place.
 bool TForm::TWindow::DispatchPrivate(UINT msg, WPARAM wparam, LPARAM lparam) {
   const int number = static_cast<int>(msg);
   if (!IsPrivateMessage(number)) return false;
   const HWND handle = handle_;
   const bool outside = number == form_.OutsideRequestMessage;
   if (!form_.Dispatch({number, static_cast<std::intptr_t>(wparam), lparam})) return false;
-  MSG queued;
-  while (outside && PeekMessageW(&queued, handle, msg, msg, PM_REMOVE | PM_NOYIELD)) {
-  }
+  if (outside) DropQueued(handle, msg, msg);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/catch_point.h"
+#include "framework/win32/event_loop.h"
 
 namespace framework {
 namespace {
@@ -31,10 +32,8 @@ void RunCall(LPARAM call) {
 }
 
 void DropQueuedCalls(HWND window) {
-  MSG message;
-  while (PeekMessageW(&message, window, kCallMessage, kCallMessage, PM_REMOVE | PM_NOYIELD)) {
-    TakeCall(message.lParam);
-  }
+  DropQueued(window, kCallMessage, kCallMessage,
+             [](const MSG& message) { TakeCall(message.lParam); });
 }
 
 }  // namespace framework

@@ -92,6 +92,18 @@ bool DispatchPending(std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
+void DropQueued(HWND window, UINT first, UINT last,
+                const std::function<void(const MSG&)>& release) {
+  MSG message;
+  while (PeekMessageW(&message, window, first, last, PM_REMOVE | PM_NOYIELD)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    if (release) release(message);
+  }
+}
+
 bool ProcessPendingEvents(int max_wait_ms) {
   if (Application == nullptr || LoopEnding()) return false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(max_wait_ms);

@@ -2,8 +2,10 @@
 // each case runs in a child process of its own and writes what it saw before it exits.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "framework/close_request.h"
 #include "framework/ui_thread.h"
@@ -46,6 +48,33 @@ TEST_F(CloseRequestDeathTest, WmCloseToTheApplicationWindowClosesTheMainForm) {
         ExitReporting();
       },
       testing::ExitedWithCode(0), "show; hidden; close requested: 1");
+}
+
+// A close request that arrives while the request from outside is handled (a report's pump
+// runs the queue from inside that handler) ends the program, even though more requests from
+// outside wait behind it: the form's dropping of repeated requests leaves the quit alone.
+TEST_F(CloseRequestDeathTest, ACloseTakenWhileARequestFromOutsideIsHandledEndsRun) {
+  EXPECT_EXIT(
+      {
+        std::thread([] {
+          std::this_thread::sleep_for(std::chrono::seconds(10));
+          std::fprintf(stderr, "run did not return\n");
+          std::_Exit(9);
+        }).detach();
+        Application->CreateForm(TestForm::instance);
+        const HWND window = TestForm::instance->Handle();
+        TestForm::instance->BindMessage(kAfterShow, [window](TMessage&) {
+          g_journal.push_back("after show");
+          PostMessageW(window, WM_CLOSE, 0, 0);
+          PostMessageW(window, kAfterShow, 0, 0);
+          ProcessPendingEvents(20);
+        });
+        PostMessageW(window, kAfterShow, 0, 0);
+        Application->Run();
+        g_journal.push_back("run returned");
+        ExitReporting();
+      },
+      testing::ExitedWithCode(0), "show; after show; run returned; close requested: 1");
 }
 
 // Windows asks first whether the session may end (nothing refuses, and nothing ends yet: the
