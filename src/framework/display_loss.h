@@ -14,6 +14,17 @@ class EDisplayLost : public std::runtime_error {
       : std::runtime_error("The connection to the X display \"" + display + "\" was lost.") {}
 };
 
+// No connection to the X display could be made at start (no X server there, or one that
+// refuses this user): the program has nothing to show on and ends with exit code 1. The
+// message names the display, or says that none was given.
+class EDisplayNotOpened : public std::runtime_error {
+ public:
+  explicit EDisplayNotOpened(const std::string& display)
+      : std::runtime_error(display.empty()
+                               ? "No X display could be opened: DISPLAY is not set."
+                               : "The X display \"" + display + "\" could not be opened.") {}
+};
+
 // Watches for the loss of the X display. Both connections to it end the program at once when
 // they break: Qt's (the window) and Xlib's (the renderer's own), each with exit code 1. Before
 // that, `on_lost` is called once, on the thread that noticed, with the display's name, so that
