@@ -11,8 +11,9 @@ namespace framework {
 // On the X display it suspends the MIT-SCREEN-SAVER extension's saver on Qt's own connection
 // (the suspension covers DPMS as well). Where the desktop session runs a screen saver of its
 // own behind org.freedesktop.ScreenSaver on the session bus, it also asks that to inhibit
-// itself; those calls never block the UI thread, and without a session bus or that service
-// nothing is asked. The X server and the session's screen saver both drop what this process
+// itself; those calls are made on a thread of their own, each with a short bound, so a bus
+// that never answers holds up nothing but the inhibition, and without a session bus or that
+// service nothing is asked. The X server and the session's screen saver both drop what this process
 // asked for when it dies, so a crash leaves no screen awake behind.
 //
 // Without an X connection (Qt's offscreen platform) it does nothing. Create after the
