@@ -12,6 +12,7 @@
 #include "framework/application.h"
 #include "framework/display_loss.h"
 #include "framework/display_open.h"
+#include "framework/fatal_messages.h"
 #include "framework/heap.h"
 #include "framework/platform_arguments.h"
 #include "framework/program_icon.h"
@@ -71,6 +72,10 @@ struct ApplicationCleanUp {
 // The show, from the application object to the end of its loop. A step of start-up that
 // fails throws.
 int RunShow(crash::ReporterScope& reporter) {
+  framework::FatalMessageWatch fatal_messages([&reporter](const std::string& message) {
+    reporter.Get().HandleFatal(std::make_exception_ptr(framework::EWindowSystemFailed(message)),
+                               "Application");
+  });
   media::PlatformStart media_start;
   framework::RequireDisplay();
   auto& arguments = framework::FixedPlatformArguments();

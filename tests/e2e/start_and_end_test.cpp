@@ -101,6 +101,23 @@ INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest,
                          ::testing::Values(NoDisplay{"NoServer", true}, NoDisplay{"Unset", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The window system failing at start in a way of its own: here its platform cannot be loaded,
+// since a qt.conf beside the program points its plugins at a folder that does not exist.
+TEST_F(StartTest, AWindowSystemThatCannotStartIsReportedWithItsOwnMessage) {
+  AddClip("a.avi", "blue", 2);
+  testing_support::WriteFile(BinDir() + "/qt.conf", "[Paths]\nPlugins=/nonexistent-plugins\n");
+  StartPlayer();
+  const std::optional<int> status = player_->WaitForExit(kExitBound);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << DescribeWaitStatus(*status);
+  const auto reports = Reports();
+  ASSERT_EQ(reports.size(), 1u);
+  const std::string& text = reports.begin()->second;
+  EXPECT_NE(text.find("exception class   : framework::EWindowSystemFailed"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("no Qt platform plugin could be initialized"), std::string::npos) << text;
+}
+
 // A way to ask the running player to end.
 struct EndRequest {
   const char* name;
