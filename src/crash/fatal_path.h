@@ -43,10 +43,11 @@ struct FatalPathConfig {
   std::chrono::milliseconds report_timeout{10000};
 };
 
-// While it exists, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT and std::terminate (an escaped
-// exception, also one escaping a thread) end the process with exit code 1 after a report is
-// stored. At most one exists at a time; create and destroy it on the same thread, which also
-// gets an alternate signal stack so that a stack overflow there can still be reported.
+// While it exists, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ
+// and std::terminate (an escaped exception, also one escaping a thread) end the process with
+// exit code 1 after a report is stored. At most one exists at a time; create and destroy it on
+// the same thread, which also gets an alternate signal stack so that a stack overflow there can
+// still be reported.
 //
 // On a signal, the handler (async-signal-safe work only) records the stack and first writes a
 // minimal report with raw addresses to "<report file>.fatal", then wakes the fault watcher

@@ -24,12 +24,13 @@ std::string ReportFileName(const std::tm& local);
 // came. Any thread (the crash reporter calls it on the UI thread or on its own).
 void RemoveCommandLineHeaderInfo(crash::IMEException& exceptIntf, bool& handled);
 
-// The report handler's registration, as a scope: main creates it after the application object
-// and it ends before the application object goes. A counter guards both ends: only the first
-// scope of the process registers the handler (stTrySyncCallAlways, epMainPhase) and only the
-// end of the last one unregisters it. The registering scope also gives the crash reporter's
-// fatal path the same naming rule. `clock` (tests fix it) defaults to the system's local time.
-// UI thread.
+// The report handler's registration, as a scope: main creates it right after the crash
+// reporter, before the application object, and it ends after the application object has gone,
+// so that a failure at any point of start-up or shutdown is named by it. A counter guards both
+// ends: only the first scope of the process registers the handler (stTrySyncCallAlways,
+// epMainPhase) and only the end of the last one unregisters it. The registering scope also gives
+// the crash reporter's fatal path the same naming rule. `clock` (tests fix it) defaults to the
+// system's local time. UI thread.
 class InitialPlayer {
  public:
   explicit InitialPlayer(LocalTimeSource clock = nullptr);

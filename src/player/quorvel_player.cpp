@@ -1,14 +1,20 @@
-// The program entry. The heap is set up before any thread starts. The order of start and end
-// is the order of the scopes below: the crash reporter first (it takes every failure from then
-// on, and its damage check has the first word), then the claim on the show (a second start of
-// the same program ends here with exit code 0), then the application object, then the
-// report-naming handler; the entry's own steps; and on the way out the application's clean-up
-// destroys the player window while the handler is still registered, then the handler goes,
-// then the framework, and the crash reporter last.
+// The program entry. The heap and the process's environment are set up before any thread
+// starts. The order of start and end is the order of the scopes below: the crash reporter
+// first (it takes every failure from then on, and its damage check has the first word), then
+// the claim on the show (a second start of the same program ends here with exit code 0), then
+// the report-naming handler, then the application object; the entry's own steps; and on the way out the application's clean-up
+// destroys the player window, then the framework goes, then the handler, and the crash
+// reporter last. The naming handler comes before the application object, not after it, so
+// that a failure anywhere in start-up (no display to show on, say) is stored in the folder
+// Errors under the usual name; registered after it, such a report went beside the program
+// under the crash reporter's default name, where an installed program may not write.
 #include "crash/crash_reporter.h"
 #include "crash/program_file.h"
+#include "framework/accessibility.h"
 #include "framework/application.h"
 #include "framework/display_loss.h"
+#include "framework/display_open.h"
+#include "framework/fatal_messages.h"
 #include "framework/heap.h"
 #include "framework/platform_arguments.h"
 #include "framework/program_icon.h"
@@ -66,22 +72,20 @@ struct ApplicationCleanUp {
   ~ApplicationCleanUp() { framework::Application->DestroyForms(); }
 };
 
-}  // namespace
-
-int main() {
-  framework::UseOneHeap();
-  crash::ReporterScope reporter(ReporterSettings());
-  if (reporter.ProgramDamaged()) return 0;
-  framework::SoleInstance sole_instance(crash::ProgramFilePath());
-  if (!sole_instance.Held()) return 0;
-
+// The show, from the application object to the end of its loop. A step of start-up that
+// fails throws.
+int RunShow(crash::ReporterScope& reporter) {
+  framework::FatalMessageWatch fatal_messages([&reporter](const std::string& message) {
+    reporter.Get().HandleFatal(std::make_exception_ptr(framework::EWindowSystemFailed(message)),
+                               "Application");
+  });
   media::PlatformStart media_start;
+  framework::RequireDisplay();
   auto& arguments = framework::FixedPlatformArguments();
   framework::TApplication application(arguments.argc, arguments.argv);
   application.SetExceptionSink([&reporter](std::exception_ptr error, std::string_view sender) {
     reporter.Get().HandleException(error, sender);
   });
-  player::InitialPlayer initial_player;
   ApplicationCleanUp clean_up;
 
   framework::Application->Initialize();
@@ -100,4 +104,24 @@ int main() {
   framework::Watchdog watchdog;
   framework::Application->Run();
   return 0;
+}
+
+}  // namespace
+
+int main() {
+  framework::UseOneHeap();
+  framework::KeepAccessibilityOffTheBus();
+  crash::ReporterScope reporter(ReporterSettings());
+  if (reporter.ProgramDamaged()) return 0;
+  framework::SoleInstance sole_instance(crash::ProgramFilePath());
+  if (!sole_instance.Held()) return 0;
+  player::InitialPlayer initial_player;
+  try {
+    return RunShow(reporter);
+  } catch (...) {
+    // Start-up failed, and the show cannot go on without what failed: the report says what
+    // it was, and the program ends as after any fatal fault.
+    reporter.Get().HandleFatal(std::current_exception(), "Application");
+    return 1;
+  }
 }

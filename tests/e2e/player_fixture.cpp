@@ -1,10 +1,31 @@
 #include "e2e/player_fixture.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 namespace e2e {
+
+ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value)
+    : name_(std::move(name)) {
+  if (const char* now = std::getenv(name_.c_str())) previous_ = now;
+  if (value) {
+    setenv(name_.c_str(), value->c_str(), 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (previous_) {
+    setenv(name_.c_str(), previous_->c_str(), 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
 
 void PlayerTest::SetUp() {
   if (std::getenv("DISPLAY") == nullptr) {
@@ -50,6 +71,18 @@ void PlayerTest::StartPlayingUntil(Colour colour) {
   if (!centre_->Until(Shows(colour), kStartBound)) {
     throw std::runtime_error("the window never showed " + Name(colour));
   }
+}
+
+std::map<std::string, std::string> PlayerTest::Reports() const {
+  std::map<std::string, std::string> reports;
+  std::error_code missing;
+  for (const auto& entry : std::filesystem::directory_iterator(ErrorsDir(), missing)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    reports[entry.path().filename()] = text.str();
+  }
+  return reports;
 }
 
 std::vector<TopLevel> PlayerTest::ViewableTopLevels() const {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "e2e/colour_watch.h"
@@ -27,6 +29,20 @@ constexpr int kCentreY = kWindowHeight / 2;
 constexpr auto kStartBound = 20s;
 constexpr auto kExitBound = 10s;
 
+// Sets an environment variable of the test process (which the player inherits), or with
+// nullopt removes it, for the scope's life; the earlier state comes back when it ends.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, const std::optional<std::string>& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> previous_;
+};
+
 // The built program copied into a fresh X/bin/, so that X/Movie is its media folder, and the
 // test's own connection to the display it shows on. Skips when there is no display.
 class PlayerTest : public ::testing::Test {
@@ -35,7 +51,11 @@ class PlayerTest : public ::testing::Test {
 
   std::string MovieDir() const { return root_ / "X/Movie"; }
   std::string ErrorsDir() const { return root_ / "X/Errors"; }
+  std::string BinDir() const { return root_ / "X/bin"; }
   std::string MoviePath(const std::string& name) const { return MovieDir() + "/" + name; }
+
+  // The report files in X/Errors: name -> text. Empty when there is no such folder.
+  std::map<std::string, std::string> Reports() const;
 
   // Puts a solid-colour clip named `name` into X/Movie (creating the folder).
   void AddClip(const std::string& name, const std::string& colour, double seconds,

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <regex>
 
 #include "e2e/player_fixture.h"
 
@@ -54,6 +55,72 @@ TEST_F(StartTest, OpensAFramelessWindowAtTheTopLeftThatStaysBlackWithoutClips) {
   }
 }
 
+// The first display number from :90 on with no X server behind it.
+std::string DisplayWithoutServer() {
+  for (int number = 90;; ++number) {
+    const std::string n = std::to_string(number);
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + n) &&
+        !std::filesystem::exists("/tmp/.X" + n + "-lock")) {
+      return ":" + n;
+    }
+  }
+}
+
+// A start without a display to show on: the reason for it is in its report.
+struct NoDisplay {
+  const char* name;
+  bool set;  // DISPLAY names a display with no server, or is not set at all
+};
+
+class NoDisplayTest : public PlayerTest, public ::testing::WithParamInterface<NoDisplay> {};
+
+TEST_P(NoDisplayTest, StoresAReportInErrorsAndEndsWithExitCodeOne) {
+  AddClip("a.avi", "blue", 2);
+  const std::string display = DisplayWithoutServer();
+  {
+    const ScopedEnv unusable("DISPLAY", GetParam().set ? std::optional(display) : std::nullopt);
+    StartPlayer();
+  }
+  const std::optional<int> status = player_->WaitForExit(kExitBound);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << DescribeWaitStatus(*status);
+
+  const auto reports = Reports();
+  ASSERT_EQ(reports.size(), 1u);
+  const auto& [name, text] = *reports.begin();
+  EXPECT_TRUE(std::regex_match(name, std::regex(R"(_NerroPlayer_E_\d{12}\.mbr)"))) << name;
+  const std::string message = GetParam().set
+                                  ? "The X display \"" + display + "\" could not be opened."
+                                  : "No X display could be opened: DISPLAY is not set.";
+  EXPECT_NE(text.find("exception message : " + message), std::string::npos) << text;
+  std::vector<std::string> in_bin;
+  for (const auto& entry : std::filesystem::directory_iterator(BinDir())) {
+    in_bin.push_back(entry.path().filename());
+  }
+  EXPECT_EQ(in_bin, std::vector<std::string>{"QuorvelPlayer"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest,
+                         ::testing::Values(NoDisplay{"NoServer", true}, NoDisplay{"Unset", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The window system failing at start in a way of its own: here its platform cannot be loaded,
+// since a qt.conf beside the program points its plugins at a folder that does not exist.
+TEST_F(StartTest, AWindowSystemThatCannotStartIsReportedWithItsOwnMessage) {
+  AddClip("a.avi", "blue", 2);
+  testing_support::WriteFile(BinDir() + "/qt.conf", "[Paths]\nPlugins=/nonexistent-plugins\n");
+  StartPlayer();
+  const std::optional<int> status = player_->WaitForExit(kExitBound);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << DescribeWaitStatus(*status);
+  const auto reports = Reports();
+  ASSERT_EQ(reports.size(), 1u);
+  const std::string& text = reports.begin()->second;
+  EXPECT_NE(text.find("exception class   : framework::EWindowSystemFailed"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("no Qt platform plugin could be initialized"), std::string::npos) << text;
+}
+
 // A way to ask the running player to end.
 struct EndRequest {
   const char* name;
@@ -79,6 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, EndTest,
                          ::testing::Values(EndRequest{"SIGTERM", SIGTERM},
                                            EndRequest{"SIGINT", SIGINT},
                                            EndRequest{"SIGHUP", SIGHUP},
+                                           EndRequest{"SIGQUIT", SIGQUIT},
                                            EndRequest{"WindowClose", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -27,7 +27,11 @@
 namespace crash {
 namespace {
 
-constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+// The faults, and the signals that end the process as a fault does (with a core dump): a trap,
+// a bad system call, and the CPU time and file size limits. Left to the system, they would end
+// the show without a report.
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL,  SIGFPE, SIGABRT,
+                            SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
 constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 constexpr int kMaxFrames = 64;
 constexpr std::size_t kTextSize = 1 << 15;
@@ -82,6 +86,14 @@ const char* SignalName(int signal) {
       return "SIGFPE";
     case SIGABRT:
       return "SIGABRT";
+    case SIGTRAP:
+      return "SIGTRAP";
+    case SIGSYS:
+      return "SIGSYS";
+    case SIGXCPU:
+      return "SIGXCPU";
+    case SIGXFSZ:
+      return "SIGXFSZ";
     default:
       return "signal";
   }
