@@ -94,10 +94,12 @@ FatalEvent EventFromTerminate() {
   FatalEvent event;
   event.sender = "std::terminate";
   event.thread = CurrentThread();
+  event.thread_id = CurrentThreadId();
   if (const std::exception_ptr error = std::current_exception()) {
     event.exception_class = ExceptionClassOf(error);
     event.message = ExceptionMessageOf(error);
     event.stack = ThrowStackOf(error);
+    event.context = ThrowContextOf(error);
   } else {
     event.exception_class = "std::terminate";
     event.message = "terminate called without an active exception";

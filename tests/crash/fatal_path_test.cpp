@@ -28,14 +28,7 @@ struct Fault {
 
 class FatalPathFault : public ::testing::TestWithParam<Fault> {};
 
-std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> files;
-  if (!std::filesystem::exists(folder)) return files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().extension() != "") files.push_back(entry.path());
-  }
-  return files;
-}
+using crash_test::FilesIn;
 
 TEST_P(FatalPathFault, EndsWithExitCode1AfterStoringAReportWithTheStack) {
   TempDir dir;

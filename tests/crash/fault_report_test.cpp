@@ -1,0 +1,163 @@
+// What a report of a real fault tells an engineer, read from the report of a child program
+// that fails on a worker thread while its main thread waits for it: every thread with its
+// stack, the registers, the stack words, the instructions at the crash and the source line.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <regex>
+#include <sstream>
+
+#include "child_program.h"
+#include "crash_test_support.h"
+
+namespace crash {
+namespace {
+
+using crash_test::TempDir;
+
+// The lines of the report section `title` ("registers:"), without their two-space indent.
+std::vector<std::string> Section(const std::string& report, const std::string& title) {
+  std::vector<std::string> lines;
+  const auto start = report.find("\r\n" + title + "\r\n");
+  if (start == std::string::npos) return lines;
+  std::istringstream in(report.substr(start + title.size() + 4));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() < 2 || line.compare(0, 2, "  ") != 0) break;
+    lines.push_back(line.substr(2));
+  }
+  return lines;
+}
+
+std::uint64_t Hex(const std::string& text) {
+  return std::stoull(text, nullptr, 16);
+}
+
+// The value of register `name` in the registers section.
+std::optional<std::uint64_t> Register(const std::vector<std::string>& registers,
+                                      const std::string& name) {
+  const std::regex pattern("(^| )" + name + " +([0-9a-f]{16})");
+  std::smatch match;
+  for (const std::string& line : registers) {
+    if (std::regex_search(line, match, pattern)) return Hex(match[2]);
+  }
+  return std::nullopt;
+}
+
+// The frames listed under the thread whose line contains `name`.
+std::vector<std::string> ThreadFrames(const std::vector<std::string>& threads,
+                                      const std::string& name, std::string* header) {
+  std::vector<std::string> frames;
+  bool inside = false;
+  for (const std::string& line : threads) {
+    if (!line.starts_with("  ")) {
+      inside = line.find(name) != std::string::npos;
+      if (inside && header) *header = line;
+    } else if (inside) {
+      frames.push_back(line);
+    }
+  }
+  return frames;
+}
+
+struct FaultCase {
+  friend void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.mode; }
+  const char* mode;
+  const char* function;    // the failing function, on the crash stack with its source line
+  const char* mnemonic;    // the marked instruction's
+  bool at_return_address;  // an exception: the registers are at the call that raised it
+};
+
+class FaultReport : public ::testing::TestWithParam<FaultCase> {
+ protected:
+  void SetUp() override {
+    const auto program = crash_test::CopyProgram(kHelper, dir_.Path() / "bin");
+    const auto result = crash_test::RunProgram(program, {GetParam().mode});
+    output_ = result.output;
+    const auto files = crash_test::FilesIn(dir_.Path() / "bin", ".mbr");
+    ASSERT_EQ(files.size(), 1u);
+    report_ = crash_test::ReadFile(files[0]);
+  }
+
+  static constexpr const char* kHelper = "quorvel_fault_helper";
+  TempDir dir_;
+  std::string output_;
+  std::string report_;
+};
+
+TEST_P(FaultReport, NamesEveryThreadWithItsOwnStack) {
+  const auto threads = Section(report_, "threads:");
+  std::string worker;
+  ThreadFrames(threads, "FaultWorker", &worker);
+  EXPECT_NE(worker.find("failed"), std::string::npos) << worker;
+  const auto main_frames = ThreadFrames(threads, "quorvel_fault", nullptr);
+  std::string all;
+  for (const auto& frame : main_frames) all += frame + "\n";
+  EXPECT_NE(all.find("FailOnWorker("), std::string::npos) << all;
+  EXPECT_NE(all.find("(tests/crash/fault_helper.cpp:"), std::string::npos) << all;
+  EXPECT_NE(report_.find("CrashReporter"), std::string::npos);
+}
+
+TEST_P(FaultReport, GivesTheRegistersAtTheFaultAndTheStackAboveIt) {
+  const auto registers = Section(report_, "registers:");
+  const auto stack = Section(report_, "crash stack:");
+  ASSERT_FALSE(registers.empty());
+  ASSERT_FALSE(stack.empty());
+  EXPECT_EQ(Register(registers, "rip"), Hex(stack[0].substr(0, 16)))
+      << "the crash stack starts where it failed";
+  EXPECT_NE(stack[0].find(GetParam().function), std::string::npos) << stack[0];
+  for (const char* name : {"rax", "rbx", "rcx", "rdx", "rsi", "rdi", "rbp", "r8", "r15"}) {
+    EXPECT_TRUE(Register(registers, name)) << name;
+  }
+  const auto rsp = Register(registers, "rsp");
+  ASSERT_TRUE(rsp);
+  EXPECT_NE(Register(registers, "eflags").value_or(0), 0u) << "bit 1 of the flags is always set";
+  const auto dump = Section(report_, "stack dump:");
+  ASSERT_GE(dump.size(), 8u);
+  EXPECT_EQ(Hex(dump[0].substr(0, 16)), *rsp);
+  EXPECT_EQ(Hex(dump[1].substr(0, 16)), *rsp + 32);
+}
+
+TEST_P(FaultReport, DisassemblesAroundTheCrashWithTheFaultingInstructionMarked) {
+  const std::uint64_t rip = Register(Section(report_, "registers:"), "rip").value_or(0);
+  const auto code = Section(report_, "disassembly:");
+  ASSERT_GE(code.size(), 3u);
+  EXPECT_LE(code.size(), 5u);
+  int marked = 0;
+  for (const std::string& line : code) {
+    if (!line.starts_with("=> ")) continue;
+    ++marked;
+    const std::uint64_t address = Hex(line.substr(3, 16));
+    if (GetParam().at_return_address) {
+      EXPECT_LT(address, rip);
+      EXPECT_GE(address + 15, rip);
+    } else {
+      EXPECT_EQ(address, rip);
+    }
+    EXPECT_NE(line.find(std::string("  ") + GetParam().mnemonic + " "), std::string::npos) << line;
+  }
+  EXPECT_EQ(marked, 1);
+}
+
+TEST_P(FaultReport, GivesTheSourceLineOfTheFailingFunction) {
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(output_, match, std::regex("fault line (\\d+)")));
+  const std::string place = std::string("(tests/crash/fault_helper.cpp:") + match[1].str() + ")";
+  const auto stack = Section(report_, "crash stack:");
+  ASSERT_FALSE(stack.empty());
+  EXPECT_NE(stack[0].find(GetParam().function), std::string::npos);
+  EXPECT_NE(stack[0].find(place), std::string::npos) << stack[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FaultReport,
+    ::testing::Values(FaultCase{"thread-segv", "DereferenceNull()", "mov", false},
+                      FaultCase{"thread-throw", "FailInWorker()", "call", true}),
+    [](const auto& info) {
+      std::string name = info.param.mode;
+      std::erase(name, '-');
+      return name;
+    });
+
+}  // namespace
+}  // namespace crash
