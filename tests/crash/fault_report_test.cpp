@@ -15,6 +15,26 @@ namespace {
 
 using crash_test::TempDir;
 
+// The child program of each platform, which fails in the same ways, and the function and source
+// file where its thread fault happens.
+#ifdef _WIN32
+constexpr const char* kHelper = "crash_win32_fault_child";
+constexpr const char* kHelperSource = "tests/windows/crash/fault_child.cpp";
+constexpr const char* kFaultFunction = "WriteThroughNull()";
+#else
+constexpr const char* kHelper = "quorvel_fault_helper";
+constexpr const char* kHelperSource = "tests/crash/fault_helper.cpp";
+constexpr const char* kFaultFunction = "DereferenceNull()";
+#endif
+
+[[maybe_unused]] const std::string& OutputOf(const crash_test::ChildResult& result) {
+  return result.output;
+}
+
+[[maybe_unused]] std::string OutputOf(const std::optional<crash_test::ChildResult>& result) {
+  return result ? result->output : std::string();
+}
+
 // The lines of the report section `title` ("registers:"), without their two-space indent.
 std::vector<std::string> Section(const std::string& report, const std::string& title) {
   std::vector<std::string> lines;
@@ -44,20 +64,16 @@ std::optional<std::uint64_t> Register(const std::vector<std::string>& registers,
   return std::nullopt;
 }
 
-// The frames listed under the thread whose line contains `name`.
-std::vector<std::string> ThreadFrames(const std::vector<std::string>& threads,
-                                      const std::string& name, std::string* header) {
-  std::vector<std::string> frames;
-  bool inside = false;
-  for (const std::string& line : threads) {
-    if (!line.starts_with("  ")) {
-      inside = line.find(name) != std::string::npos;
-      if (inside && header) *header = line;
-    } else if (inside) {
-      frames.push_back(line);
-    }
+// Each thread's line, and the frames listed under it.
+std::vector<std::pair<std::string, std::string>> Threads(const std::vector<std::string>& lines) {
+  std::vector<std::pair<std::string, std::string>> threads;
+  for (const std::string& line : lines) {
+    if (!line.starts_with("  "))
+      threads.emplace_back(line, "");
+    else if (!threads.empty())
+      threads.back().second += line + "\n";
   }
-  return frames;
+  return threads;
 }
 
 struct FaultCase {
@@ -72,30 +88,39 @@ class FaultReport : public ::testing::TestWithParam<FaultCase> {
  protected:
   void SetUp() override {
     const auto program = crash_test::CopyProgram(kHelper, dir_.Path() / "bin");
-    const auto result = crash_test::RunProgram(program, {GetParam().mode});
-    output_ = result.output;
+    output_ = OutputOf(crash_test::RunProgram(program, {GetParam().mode}));
     const auto files = crash_test::FilesIn(dir_.Path() / "bin", ".mbr");
     ASSERT_EQ(files.size(), 1u);
     report_ = crash_test::ReadFile(files[0]);
   }
 
-  static constexpr const char* kHelper = "quorvel_fault_helper";
+  static std::string Function() {
+    return GetParam().function ? GetParam().function : kFaultFunction;
+  }
+
   TempDir dir_;
   std::string output_;
   std::string report_;
 };
 
 TEST_P(FaultReport, NamesEveryThreadWithItsOwnStack) {
-  const auto threads = Section(report_, "threads:");
-  std::string worker;
-  ThreadFrames(threads, "FaultWorker", &worker);
-  EXPECT_NE(worker.find("failed"), std::string::npos) << worker;
-  const auto main_frames = ThreadFrames(threads, "quorvel_fault", nullptr);
-  std::string all;
-  for (const auto& frame : main_frames) all += frame + "\n";
-  EXPECT_NE(all.find("FailOnWorker("), std::string::npos) << all;
-  EXPECT_NE(all.find("(tests/crash/fault_helper.cpp:"), std::string::npos) << all;
-  EXPECT_NE(report_.find("CrashReporter"), std::string::npos);
+  const auto threads = Threads(Section(report_, "threads:"));
+  ASSERT_GE(threads.size(), 3u) << report_;
+  int failed = 0, waiting = 0, reporter = 0;
+  for (const auto& [thread, frames] : threads) {
+    EXPECT_TRUE(std::regex_search(thread, std::regex("^[0-9]+( |$)"))) << thread;
+    if (thread.find("FaultWorker (failed") != std::string::npos) ++failed;
+    // The main thread waits for the worker: its own stack, with the source line of the wait.
+    if (frames.find(std::string("FailOnWorker(")) != std::string::npos &&
+        frames.find(std::string("(") + kHelperSource + ":") != std::string::npos)
+      ++waiting;
+    if (thread.find("CrashReporter") != std::string::npos &&
+        frames.find("crash::Reporter::") != std::string::npos)
+      ++reporter;
+  }
+  EXPECT_EQ(failed, 1) << report_;
+  EXPECT_EQ(waiting, 1) << report_;
+  EXPECT_EQ(reporter, 1) << report_;
 }
 
 TEST_P(FaultReport, GivesTheRegistersAtTheFaultAndTheStackAboveIt) {
@@ -105,7 +130,7 @@ TEST_P(FaultReport, GivesTheRegistersAtTheFaultAndTheStackAboveIt) {
   ASSERT_FALSE(stack.empty());
   EXPECT_EQ(Register(registers, "rip"), Hex(stack[0].substr(0, 16)))
       << "the crash stack starts where it failed";
-  EXPECT_NE(stack[0].find(GetParam().function), std::string::npos) << stack[0];
+  EXPECT_NE(stack[0].find(Function()), std::string::npos) << stack[0];
   for (const char* name : {"rax", "rbx", "rcx", "rdx", "rsi", "rdi", "rbp", "r8", "r15"}) {
     EXPECT_TRUE(Register(registers, name)) << name;
   }
@@ -142,22 +167,22 @@ TEST_P(FaultReport, DisassemblesAroundTheCrashWithTheFaultingInstructionMarked) 
 TEST_P(FaultReport, GivesTheSourceLineOfTheFailingFunction) {
   std::smatch match;
   ASSERT_TRUE(std::regex_search(output_, match, std::regex("fault line (\\d+)")));
-  const std::string place = std::string("(tests/crash/fault_helper.cpp:") + match[1].str() + ")";
+  const std::string place = std::string("(") + kHelperSource + ":" + match[1].str() + ")";
   const auto stack = Section(report_, "crash stack:");
   ASSERT_FALSE(stack.empty());
-  EXPECT_NE(stack[0].find(GetParam().function), std::string::npos);
+  EXPECT_NE(stack[0].find(Function()), std::string::npos);
   EXPECT_NE(stack[0].find(place), std::string::npos) << stack[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FaultReport,
-    ::testing::Values(FaultCase{"thread-segv", "DereferenceNull()", "mov", false},
-                      FaultCase{"thread-throw", "FailInWorker()", "call", true}),
-    [](const auto& info) {
-      std::string name = info.param.mode;
-      std::erase(name, '-');
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, FaultReport,
+                         ::testing::Values(FaultCase{"thread-fault", nullptr, "mov", false},
+                                           FaultCase{"thread-throw", "FailInWorker()", "call",
+                                                     true}),
+                         [](const auto& info) {
+                           std::string name = info.param.mode;
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace crash

@@ -38,11 +38,12 @@ FunctionLookup SystemFunctionLookup() {
   return {SystemFind, nullptr};
 }
 
-int WalkContext(CONTEXT& context, void** frames, int capacity, FunctionLookup lookup) {
+int WalkContext(CONTEXT& context, void** frames, int capacity, FunctionLookup lookup,
+                bool at_return_address) {
   int count = 0;
   while (count < capacity) {
     frames[count] = reinterpret_cast<void*>(context.Rip);
-    if (!Unwind(context, count++ == 0, lookup)) break;
+    if (!Unwind(context, count++ == 0 && !at_return_address, lookup)) break;
   }
   return count;
 }

@@ -23,8 +23,10 @@ FunctionLookup SystemFunctionLookup();
 // Changes `context`; reads only the walked thread's stack, which must stay as it is meanwhile
 // (the thread waits in its filter, is held, or is the caller). Allocates nothing: a fault
 // filter may call it. Returns the number of addresses written.
+// `at_return_address`: the context's instruction pointer is itself a return address (the
+// context was unwound to a caller), so it is looked up at the call before it as well.
 int WalkContext(CONTEXT& context, void** frames, int capacity,
-                FunctionLookup lookup = SystemFunctionLookup());
+                FunctionLookup lookup = SystemFunctionLookup(), bool at_return_address = false);
 
 // Unwinds `context`, which is at a return address, to its caller. False when it cannot.
 bool UnwindToCaller(CONTEXT& context);

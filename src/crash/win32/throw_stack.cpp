@@ -22,23 +22,21 @@ namespace {
 // The hook's own frames on top of every recorded stack: RecordThrow and __wrap___cxa_throw.
 constexpr int kHookFrames = 2;
 
-// The registers as the thrower's call left them: unwound from here through the hook's frames,
-// which restores the registers that calls preserve; the others are as the hook had them.
-void RecordRegisters(FaultContext& context) {
+// The thrower's registers as its call left them, unwound from here through the hook's frames
+// (which restores the registers that calls preserve; the others are as the hook had them), its
+// stack words, and its stack, walked from there to the thread's start.
+__attribute__((noinline)) void RecordThrow(void* object) {
+  ThrowRecord& record = NextThrowRecord(object);
   alignas(16) CONTEXT registers{};
   RtlCaptureContext(&registers);
   for (int frame = 0; frame < kHookFrames; ++frame) {
     if (!UnwindToCaller(registers)) return;
   }
-  context.registers = RegistersOf(registers);
-  context.at_return_address = true;
-  ReadStackDump(registers.Rsp, context.stack);
-}
-
-__attribute__((noinline)) void RecordThrow(void* object) {
-  ThrowRecord& record = NextThrowRecord(object);
-  record.count = RtlCaptureStackBackTrace(kHookFrames, kMaxThrowFrames, record.frames, nullptr);
-  RecordRegisters(record.context);
+  record.context.registers = RegistersOf(registers);
+  record.context.at_return_address = true;
+  ReadStackDump(registers.Rsp, record.context.stack);
+  record.count =
+      WalkContext(registers, record.frames, kMaxThrowFrames, SystemFunctionLookup(), true);
 }
 
 }  // namespace
