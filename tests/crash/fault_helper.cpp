@@ -1,6 +1,6 @@
 // A tiny program that installs the crash reporter the way the player does and then fails in
 // the way its first argument names. The fatal path tests run it as a child process.
-//   fault_helper <segv|abort|thread-fault|thread-throw|terminate|segv-stuck> [named]
+//   fault_helper <segv|abort|thread-fault|thread-throw|inlined-fault|terminate|segv-stuck> [named]
 // With "named", the report handler's scope is active, so reports go to ../Errors.
 // "segv-stuck" faults while a report handler never returns, so the full report never comes.
 // The thread modes fail on a worker thread "FaultWorker" while the main thread waits for it in
@@ -36,6 +36,18 @@ class EDirectShowException : public std::runtime_error {
 
 [[gnu::noinline]] void AbortNow() {
   std::abort();
+}
+
+// Inlined into its caller, which is static: neither has a symbol of its own in the program's
+// symbol tables, so only the line table names them.
+[[gnu::always_inline]] inline void StoreThroughNull(volatile int* volatile* where) {
+  TELL_FAULT_LINE();
+  **where = 1;
+}
+
+[[gnu::noinline]] static void FaultInStaticFunction() {
+  volatile int* volatile nowhere = nullptr;
+  StoreThroughNull(&nowhere);
 }
 
 [[gnu::noinline]] void FailInWorker() {
@@ -83,6 +95,7 @@ int main(int argc, char** argv) {
   if (mode == "segv") DereferenceNull();
   if (mode == "abort") AbortNow();
   if (mode == "thread-fault") FailOnWorker(DereferenceNull);
+  if (mode == "inlined-fault") FaultInStaticFunction();
   if (mode == "thread-throw") FailOnWorker(FailInWorker);
   if (mode == "terminate") TerminateNow();
   return 3;

@@ -184,5 +184,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, FaultReport,
                            return name;
                          });
 
+// A fault in code inlined into a static function: both are named from the line table, the
+// inlined one as a frame of its own with the faulting line, the static one with the line of
+// the call, at the same address.
+TEST(FaultReportOfInlinedCode, NamesTheInlinedAndTheStaticFunctionWithTheirLines) {
+  TempDir dir;
+  const auto program = crash_test::CopyProgram(kHelper, dir.Path() / "bin");
+  const std::string output = OutputOf(crash_test::RunProgram(program, {"inlined-fault"}));
+  const auto files = crash_test::FilesIn(dir.Path() / "bin", ".mbr");
+  ASSERT_EQ(files.size(), 1u);
+  const auto stack = Section(crash_test::ReadFile(files[0]), "crash stack:");
+  ASSERT_GE(stack.size(), 2u);
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(output, match, std::regex("fault line (\\d+)")));
+  const std::string source = std::string("(") + kHelperSource + ":";
+  EXPECT_TRUE(stack[0].starts_with("  inlined StoreThroughNull(")) << stack[0];
+  EXPECT_TRUE(stack[0].ends_with(source + match[1].str() + ")")) << stack[0];
+  // Functions of internal linkage carry no mangled name to demangle: the plain name.
+  EXPECT_TRUE(std::regex_search(stack[1], std::regex(" FaultInStaticFunction(\\(\\))?\\+0x")))
+      << stack[1];
+  EXPECT_NE(stack[1].find(source), std::string::npos) << stack[1];
+  EXPECT_EQ(stack[1].find(source + match[1].str() + ")"), std::string::npos)
+      << "the static function's line is the call's: " << stack[1];
+}
+
 }  // namespace
 }  // namespace crash

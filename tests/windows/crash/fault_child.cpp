@@ -2,7 +2,7 @@
 // the way its first argument names. The fatal path tests run it as a child process; its report
 // goes to "<date>bugreport.mbr" beside it.
 //   crash_win32_fault_child <access-violation|stack-overflow|thread-overflow|thread-fault|
-//                            thread-throw|terminate|abort|stuck|handled-by-the-system>
+//                            thread-throw|inlined-fault|terminate|abort|stuck|handled-by-the-system>
 // "stuck" faults while a report handler never returns, so the full report never comes.
 // "handled-by-the-system" makes a system function fault and handle the fault itself; the child
 // then ends with 0. The thread modes fail on a worker thread "FaultWorker" while the main
@@ -39,6 +39,18 @@ class EDirectShowException : public std::runtime_error {
   volatile char frame[512];
   frame[0] = static_cast<char>(depth);
   return depth < 0 ? 0 : RecurseForever(depth + 1) + frame[0];
+}
+
+// Inlined into its caller, which is static: neither has a symbol of its own in the program's
+// symbol tables, so only the line table names them.
+[[gnu::always_inline]] inline void StoreThroughNull(volatile int* volatile* where) {
+  TELL_FAULT_LINE();
+  **where = 1;
+}
+
+[[gnu::noinline]] static void FaultInStaticFunction() {
+  volatile int* volatile nowhere = nullptr;
+  StoreThroughNull(&nowhere);
 }
 
 [[gnu::noinline]] void FailInWorker() {
@@ -87,6 +99,7 @@ int main(int argc, char** argv) {
   if (mode == "stack-overflow") RecurseForever(0);
   if (mode == "thread-overflow") std::thread([] { RecurseForever(0); }).join();
   if (mode == "thread-fault") FailOnWorker(WriteThroughNull);
+  if (mode == "inlined-fault") FaultInStaticFunction();
   if (mode == "thread-throw") FailOnWorker(FailInWorker);
   if (mode == "terminate") TerminateNow();
   if (mode == "abort") AbortNow();
