@@ -1,6 +1,7 @@
 # The Windows installer: `cpack --config build-win/CPackConfig.cmake` makes
 # quorvel-player-<version>-win64.exe, a 64-bit NSIS installer (makensis) that puts
 #   C:\Program Files\Quorvel Player\bin\QuorvelPlayer.exe   the program
+#   ...\bin\QuorvelPlayer.exe.lines                          its line table, for crash reports
 #   C:\Program Files\Quorvel Player\Movie\                  the clips it plays
 #   C:\Program Files\Quorvel Player\Errors\                 its crash reports
 # Movie and Errors may be written by every member of the local Users group, so that whoever
@@ -13,6 +14,7 @@
 # check's reference, so nothing may strip or otherwise rewrite it on the way in.
 
 install(TARGETS QuorvelPlayer RUNTIME DESTINATION bin)
+install(FILES $<TARGET_FILE:QuorvelPlayer>.lines DESTINATION bin)
 
 set(CPACK_GENERATOR NSIS)
 set(CPACK_STRIP_FILES OFF)

@@ -1,5 +1,6 @@
 #include "crash/report_details.h"
 
+#include "crash/program_file.h"
 #include "crash/stack_trace.h"
 #include "crash/symbols/disassembly.h"
 #include "crash/symbols/source_places.h"
@@ -22,8 +23,12 @@ std::string FileNameOf(const std::string& path) {
 ReportDetails::ReportDetails(std::string program_file)
     : program_file_(std::move(program_file)), module_(FileNameOf(program_file_)) {}
 
+// A table made from another build of the program would name the wrong functions and lines.
 const LineTable* ReportDetails::Lines() {
-  std::call_once(loaded_, [this] { lines_ = LineTable::Load(LineTablePath(program_file_)); });
+  std::call_once(loaded_, [this] {
+    lines_ = LineTable::Load(LineTablePath(program_file_));
+    if (lines_ && lines_->BuildId() != ProgramBuildId()) lines_.reset();
+  });
   return lines_ ? &*lines_ : nullptr;
 }
 

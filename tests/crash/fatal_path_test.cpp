@@ -74,10 +74,14 @@ TEST(FatalPath, WhileTheHandlerIsRegisteredTheReportGoesToTheErrorsFolder) {
   EXPECT_NE(ReadFile(files[0]).find("DereferenceNull()"), std::string::npos);
 }
 
-TEST(FatalPath, WhenTheFullReportDoesNotComeTheHandlerWritesAMinimalOneUnderTheSameName) {
+class FatalPathReportFails : public ::testing::TestWithParam<const char*> {};
+
+// The full report never comes (its handler hangs), or making it faults: the signal handler's
+// minimal report is stored under the report's name all the same.
+TEST_P(FatalPathReportFails, TheHandlerWritesAMinimalReportUnderTheSameName) {
   TempDir dir;
   const auto program = crash_test::CopyProgram("quorvel_fault_helper", dir.Path() / "bin");
-  const auto result = crash_test::RunProgram(program, {"segv-stuck", "named"});
+  const auto result = crash_test::RunProgram(program, {GetParam(), "named"});
   ASSERT_TRUE(WIFEXITED(result.status));
   EXPECT_EQ(WEXITSTATUS(result.status), 1);
   const auto files = FilesIn(dir.Path() / "Errors");
@@ -91,6 +95,13 @@ TEST(FatalPath, WhenTheFullReportDoesNotComeTheHandlerWritesAMinimalOneUnderTheS
   EXPECT_NE(content.find("exception class   : SIGSEGV\r\n"), std::string::npos);
   EXPECT_NE(content.find("crash stack:\r\n  0000"), std::string::npos) << "raw addresses";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FatalPathReportFails,
+                         ::testing::Values("segv-stuck", "segv-in-report"), [](const auto& info) {
+                           std::string name = info.param;
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 // The default report file's name at `when`: "YYYY-MM-DDbugreport.mbr" in local time.
 std::string DefaultReportName(std::time_t when) {

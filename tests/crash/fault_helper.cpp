@@ -1,8 +1,10 @@
 // A tiny program that installs the crash reporter the way the player does and then fails in
 // the way its first argument names. The fatal path tests run it as a child process.
-//   fault_helper <segv|abort|thread-fault|thread-throw|inlined-fault|terminate|segv-stuck> [named]
+//   fault_helper <segv|abort|thread-fault|thread-throw|inlined-fault|terminate|segv-stuck|
+//                segv-in-report> [named]
 // With "named", the report handler's scope is active, so reports go to ../Errors.
-// "segv-stuck" faults while a report handler never returns, so the full report never comes.
+// "segv-stuck" faults while a report handler never returns, so the full report never comes;
+// "segv-in-report" faults while a report handler faults too.
 // The thread modes fail on a worker thread "FaultWorker" while the main thread waits for it in
 // FailOnWorker(). Before failing, the helper writes "fault line <n>" to its output: the source
 // line of the faulting statement.
@@ -74,13 +76,17 @@ void NeverReturn(crash::IMEException&, bool&) {
   for (;;) pause();
 }
 
+void FaultWhileReporting(crash::IMEException&, bool&) {
+  DereferenceNull();
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   crash::ReporterConfig config;
   config.file_version = "1.0.3.48";
   config.product_version = "1.0.0.0";
   // The stuck handler is waited for only briefly.
-  if (std::strcmp(argv[1], "segv-stuck") == 0)
+  if (std::strcmp(argv[1], "segv-stuck") == 0 || std::strcmp(argv[1], "segv-in-report") == 0)
     config.fatal_report_timeout = std::chrono::milliseconds(300);
   crash::ReporterScope reporter(std::move(config));
   if (reporter.ProgramDamaged()) return 0;
@@ -89,6 +95,11 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   if (mode == "segv-stuck") {
     crash::RegisterExceptionHandler(NeverReturn, crash::TSyncType::stDontSync,
+                                    crash::TExceptPhase::epPostProcessing);
+    DereferenceNull();
+  }
+  if (mode == "segv-in-report") {
+    crash::RegisterExceptionHandler(FaultWhileReporting, crash::TSyncType::stDontSync,
                                     crash::TExceptPhase::epPostProcessing);
     DereferenceNull();
   }

@@ -208,5 +208,25 @@ TEST(FaultReportOfInlinedCode, NamesTheInlinedAndTheStaticFunctionWithTheirLines
       << "the static function's line is the call's: " << stack[1];
 }
 
+// A line table of another build would give wrong names and lines: it is not used, and the
+// frames keep the names the program's own symbols give.
+TEST(FaultReportOfAnotherBuildsTable, HasNoSourceLines) {
+  TempDir dir;
+  const auto program = crash_test::CopyProgram(kHelper, dir.Path() / "bin");
+  const auto lines = std::filesystem::path(program.string() + ".lines");
+  std::string text = crash_test::ReadFile(lines);
+  const auto id = text.find("\nB ");
+  ASSERT_NE(id, std::string::npos);
+  text.replace(id + 3, 4, "0000");
+  crash_test::WriteFile(lines, text);
+  crash_test::RunProgram(program, {"thread-fault"});
+  const auto files = crash_test::FilesIn(dir.Path() / "bin", ".mbr");
+  ASSERT_EQ(files.size(), 1u);
+  const auto stack = Section(crash_test::ReadFile(files[0]), "crash stack:");
+  ASSERT_FALSE(stack.empty());
+  EXPECT_NE(stack[0].find(kFaultFunction), std::string::npos) << stack[0];
+  EXPECT_EQ(stack[0].find(kHelperSource), std::string::npos) << stack[0];
+}
+
 }  // namespace
 }  // namespace crash

@@ -41,7 +41,8 @@ struct Row {
 
 class Table {
  public:
-  Table(std::string root, Dwarf_Addr base) : root_(std::move(root)), base_(base) {}
+  Table(std::string root, Dwarf_Addr base, std::string build_id)
+      : root_(std::move(root)), base_(base), build_id_(std::move(build_id)) {}
 
   void AddUnit(Dwarf_Die* unit);
   bool Write(const std::string& path);
@@ -58,6 +59,7 @@ class Table {
 
   std::string root_;
   Dwarf_Addr base_;
+  std::string build_id_;
   std::map<std::string, int> file_index_;
   std::vector<std::string> files_;
   std::map<std::string, int> name_index_;
@@ -206,6 +208,7 @@ bool Table::Write(const std::string& path) {
                    [](const Row& a, const Row& b) { return a.address < b.address; });
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << "quorvel line table 1\n" << std::hex;
+  if (!build_id_.empty()) out << "B " << build_id_ << '\n';
   for (const std::string& file : files_) out << "F " << file << '\n';
   for (const std::string& name : names_) out << "N " << name << '\n';
   for (const Function& function : functions_) {
@@ -236,6 +239,47 @@ Dwarf_Addr LoadBase(Elf* elf) {
       lowest = std::min<Dwarf_Addr>(lowest, header.p_vaddr & ~Dwarf_Addr{0xfff});
   }
   return lowest == ~Dwarf_Addr{0} ? 0 : lowest;
+}
+
+// The GNU build id of the ELF file, in hexadecimal; empty if it has none.
+std::string BuildId(Elf* elf) {
+  std::string id;
+  Elf_Scn* section = nullptr;
+  while (id.empty() && (section = elf_nextscn(elf, section)) != nullptr) {
+    GElf_Shdr header;
+    if (!gelf_getshdr(section, &header) || header.sh_type != SHT_NOTE) continue;
+    Elf_Data* data = elf_getdata(section, nullptr);
+    GElf_Nhdr note;
+    std::size_t name_at = 0, desc_at = 0;
+    for (std::size_t at = 0;
+         data && (at = gelf_getnote(data, at, &note, &name_at, &desc_at)) > 0;) {
+      if (note.n_type != NT_GNU_BUILD_ID || note.n_namesz != 4) continue;
+      const auto* bytes = static_cast<const unsigned char*>(data->d_buf) + desc_at;
+      char digits[3];
+      for (std::size_t i = 0; i < note.n_descsz; ++i) {
+        std::snprintf(digits, sizeof digits, "%02x", bytes[i]);
+        id += digits;
+      }
+      break;
+    }
+  }
+  return id;
+}
+
+// A Windows program's build: "pe-", its link time stamp and image size, in hexadecimal.
+std::string PeBuildId(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::uint32_t header = 0, stamp = 0, size = 0;
+  in.seekg(0x3c);
+  in.read(reinterpret_cast<char*>(&header), sizeof header);
+  in.seekg(header + 4 + 4);  // the file header's TimeDateStamp
+  in.read(reinterpret_cast<char*>(&stamp), sizeof stamp);
+  in.seekg(header + 4 + 20 + 56);  // the optional header's SizeOfImage
+  in.read(reinterpret_cast<char*>(&size), sizeof size);
+  char id[40];
+  std::snprintf(id, sizeof id, "pe-%08lx-%08lx", static_cast<unsigned long>(stamp),
+                static_cast<unsigned long>(size));
+  return in ? id : "";
 }
 
 // The image base in the optional header of the PE file at `path`; 0 when it is none.
@@ -280,7 +324,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s is no 64-bit PE program\n", argv[0], argv[4]);
     return 1;
   }
-  Table table(root, base);
+  Table table(root, base, argc == 5 ? PeBuildId(argv[4]) : BuildId(elf));
   Dwarf_Off offset = 0, next = 0;
   std::size_t header_size = 0;
   while (dwarf_nextcu(dwarf, offset, &next, &header_size, nullptr, nullptr, nullptr) == 0) {

@@ -65,6 +65,9 @@ std::optional<LineTable> LineTable::Parse(std::string_view text) {
     Range range{};
     bool ok = true;
     switch (line[0]) {
+      case 'B':
+        table.build_id_ = fields.Rest();
+        break;
       case 'F':
         table.files_.push_back(fields.Rest());
         break;

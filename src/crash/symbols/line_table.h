@@ -22,6 +22,7 @@ struct SourcePlace {
 // record a line, with numbers that index the F and N records:
 //
 //   quorvel line table 1
+//   B <build id>                                     the build of the program it was made from
 //   F <source file>                                  files, numbered from 0 in order
 //   N <function name>                                names, numbered from 0 in order
 //   S <start> <end> <name>                           a function's code range [start, end)
@@ -49,6 +50,9 @@ class LineTable {
   // The start of the function that holds `offset`, or nullopt.
   std::optional<std::uintptr_t> FunctionStart(std::uintptr_t offset) const;
 
+  // The build of the program the table was made from (see ProgramBuildId); empty if unknown.
+  const std::string& BuildId() const { return build_id_; }
+
  private:
   struct Range {
     std::uintptr_t start, end;
@@ -69,6 +73,7 @@ class LineTable {
   std::string FileName(int file) const;
   std::string Name(int name) const;
 
+  std::string build_id_;
   std::vector<std::string> files_;
   std::vector<std::string> names_;
   std::vector<Function> functions_;  // by start

@@ -38,6 +38,7 @@ wine "$installer" /S
 [ -d "$root/Movie" ] || fail "no Movie folder"
 [ -d "$root/Errors" ] || fail "no Errors folder"
 cmp "$program" "$root/bin/QuorvelPlayer.exe" || fail "the installed program differs from the built one"
+[ -f "$root/bin/QuorvelPlayer.exe.lines" ] || fail "no line table beside the program"
 [ -f "$root/Uninstall.exe" ] || fail "no uninstaller"
 autostart | grep -qF '"C:\Program Files\Quorvel Player\bin\QuorvelPlayer.exe"' ||
   fail "no autostart entry for the installed program: $(autostart || true)"
