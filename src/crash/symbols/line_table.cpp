@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace crash {
 namespace {
@@ -40,12 +40,19 @@ std::string LineTablePath(const std::string& program_file) {
   return program_file + ".lines";
 }
 
+// Read in one go: a table is megabytes, and a stream's small reads are slow on some systems.
+// The path is UTF-8, also where the system's narrow paths are not.
 std::optional<LineTable> LineTable::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  const std::filesystem::path file(
+      std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()));
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str());
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return std::nullopt;
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(text.data(), size)) return std::nullopt;
+  return Parse(text);
 }
 
 std::optional<LineTable> LineTable::Parse(std::string_view text) {

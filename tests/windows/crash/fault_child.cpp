@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
   crash::ReporterConfig config;
   config.file_version = "1.0.3.48";
   config.product_version = "1.0.0.0";
-  config.fatal_report_timeout = std::chrono::milliseconds(500);
+  // The stuck handler is waited for only briefly.
+  if (std::string(argv[1]) == "stuck") config.fatal_report_timeout = std::chrono::milliseconds(500);
   crash::ReporterScope reporter(std::move(config));
   if (reporter.ProgramDamaged()) return 0;
   const std::string mode = argv[1];
