@@ -2,30 +2,28 @@
 // a handler on it that walks its stack from where the signal interrupted it, while every other
 // thread runs on. The handler is installed once and stays: a signal that arrives late (after
 // its thread was given up on) finds it still there and is ignored.
-#include "crash/thread_stacks.h"
+#include "crash/thread_stack_taker.h"
 
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <mutex>
 
 #include "crash/posix/signal_context.h"
-#include "crash/stack_trace.h"
 #include "crash/system_info.h"
+#include "crash/thread_stacks.h"
 
 namespace crash {
 namespace {
 
 constexpr int kMaxFrames = 48;
-constexpr std::size_t kMaxThreads = 128;
-// How long one thread may take to answer: a thread that blocks the signal never does.
-constexpr std::chrono::milliseconds kThreadAnswer{200};
+// How long a handler that has claimed its request may take to finish the walk.
+constexpr std::chrono::milliseconds kFinishWalk{200};
 constexpr long kClaimed = -1;
 
 // The one request in flight. `target` is the thread asked; its handler claims the request by
@@ -38,7 +36,6 @@ struct Request {
 };
 
 Request g_request;
-std::mutex g_capture_mutex;  // one capture at a time
 std::once_flag g_prepared;
 
 int StackSignal() {
@@ -83,9 +80,23 @@ bool Answered(std::chrono::milliseconds wait) {
   return result == 0;
 }
 
-// The stack of the thread `tid`, asked of it with the signal; false when it does not answer
-// within `wait`.
-bool AskForStack(long tid, std::chrono::milliseconds wait, StackAddresses& stack) {
+}  // namespace
+
+struct ThreadStackTaker::State {
+  // A handler claimed its request and did not finish: it may still write the one request's
+  // frames, so no thread is asked again in this capture.
+  bool stalled = false;
+};
+
+ThreadStackTaker::ThreadStackTaker() : state_(std::make_unique<State>()) {
+  PrepareThreadStacks();
+}
+
+ThreadStackTaker::~ThreadStackTaker() = default;
+
+bool ThreadStackTaker::Take(long long id, std::chrono::milliseconds wait, StackAddresses& stack) {
+  if (state_->stalled) return false;
+  const long tid = static_cast<long>(id);
   g_request.target.store(tid);
   if (syscall(SYS_tgkill, getpid(), tid, StackSignal()) != 0) {
     g_request.target.store(0);
@@ -95,49 +106,18 @@ bool AskForStack(long tid, std::chrono::milliseconds wait, StackAddresses& stack
     long expected = tid;
     if (g_request.target.compare_exchange_strong(expected, 0)) return false;
     // Its handler claimed the request just now and is finishing the walk.
-    Answered(kThreadAnswer);
+    if (!Answered(kFinishWalk)) {
+      state_->stalled = true;
+      return false;
+    }
   }
   g_request.target.store(0);
   stack.assign(g_request.frames, g_request.frames + g_request.count);
   return true;
 }
 
-// "<tid> <name>" split.
-ThreadStack Named(const std::string& thread) {
-  ThreadStack entry;
-  const std::size_t space = thread.find(' ');
-  entry.id = std::stoll(thread.substr(0, space));
-  if (space != std::string::npos) entry.name = thread.substr(space + 1);
-  return entry;
-}
-
-}  // namespace
-
 void PrepareThreadStacks() {
   std::call_once(g_prepared, Install);
-}
-
-std::vector<ThreadStack> CaptureThreadStacks(long long skip, std::chrono::milliseconds bound) {
-  PrepareThreadStacks();
-  const std::lock_guard lock(g_capture_mutex);
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  const long long self = CurrentThreadId();
-  std::vector<ThreadStack> threads;
-  for (const std::string& thread : ListThreads()) {
-    if (threads.size() == kMaxThreads) break;
-    ThreadStack entry = Named(thread);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (entry.id == self) {
-      entry.stack = CaptureStack();
-      entry.taken = true;
-    } else if (entry.id != skip && left.count() > 0) {
-      entry.taken =
-          AskForStack(static_cast<long>(entry.id), std::min(left, kThreadAnswer), entry.stack);
-    }
-    threads.push_back(std::move(entry));
-  }
-  return threads;
 }
 
 }  // namespace crash
