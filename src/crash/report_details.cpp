@@ -1,5 +1,7 @@
 #include "crash/report_details.h"
 
+#include <algorithm>
+
 #include "crash/program_file.h"
 #include "crash/stack_trace.h"
 #include "crash/symbols/disassembly.h"
@@ -9,9 +11,11 @@
 namespace crash {
 namespace {
 
-// Frames listed for each thread other than the failing one: enough to see what it does,
-// few enough that a report of a few dozen threads stays well below the file's size limit.
+// Frames listed for each thread other than the failing one: enough to see what it does. And
+// for all of them together: however many threads there are, the report stays well below the
+// report file's size limit (100 000 bytes), so that a file keeps several reports.
 constexpr std::size_t kMaxThreadFrames = 16;
+constexpr std::size_t kMaxFramesOfAllThreads = 320;
 
 std::string FileNameOf(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
@@ -57,6 +61,7 @@ std::vector<DisassemblyLine> ReportDetails::Disassemble(const FaultContext& cont
 std::vector<ThreadReport> ReportDetails::Threads(long long failing,
                                                  std::chrono::milliseconds bound) {
   std::vector<ThreadReport> threads;
+  std::size_t frames_left = kMaxFramesOfAllThreads;
   for (const ThreadStack& taken : CaptureThreadStacks(failing, bound)) {
     ThreadReport thread;
     thread.thread = std::to_string(taken.id) + (taken.name.empty() ? "" : " " + taken.name);
@@ -64,9 +69,12 @@ std::vector<ThreadReport> ReportDetails::Threads(long long failing,
       thread.note = "failed: its stack is the crash stack";
     } else if (!taken.taken) {
       thread.note = "stack not taken";
+    } else if (frames_left == 0) {
+      thread.note = "stack left out: the report has listed enough frames";
     } else {
       thread.stack = Resolve(taken.stack, true);
-      if (thread.stack.size() > kMaxThreadFrames) thread.stack.resize(kMaxThreadFrames);
+      thread.stack.resize(std::min({thread.stack.size(), kMaxThreadFrames, frames_left}));
+      frames_left -= thread.stack.size();
     }
     threads.push_back(std::move(thread));
   }
