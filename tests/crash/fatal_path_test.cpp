@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <regex>
 #include <set>
 
 #include "child_program.h"
@@ -94,6 +95,12 @@ TEST_P(FatalPathReportFails, TheHandlerWritesAMinimalReportUnderTheSameName) {
   EXPECT_TRUE(chunks[0].text.ends_with("\r\n\r\n"));
   EXPECT_NE(content.find("exception class   : SIGSEGV\r\n"), std::string::npos);
   EXPECT_NE(content.find("crash stack:\r\n  0000"), std::string::npos) << "raw addresses";
+  EXPECT_TRUE(
+      std::regex_search(content, std::regex("\r\nregisters:\r\n  rax    [0-9a-f]{16}  rbx")))
+      << content;
+  EXPECT_TRUE(
+      std::regex_search(content, std::regex("  rip    [0-9a-f]{16}  eflags [0-9a-f]{16}\r\n")))
+      << content;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FatalPathReportFails,

@@ -119,7 +119,8 @@ std::string_view FormatMinimalReport(const std::tm& local) {
   AddMinimalReportHead(text, g_state.texts, local, "fatal signal", SignalName(g_record.signal));
   text.Add("signal ").AddDecimal(g_record.signal).Add(", code ").AddDecimal(g_record.code);
   text.Add(", address 0x").AddHex(g_record.address);
-  return AddMinimalReportTail(text, g_record.tid, g_record.frames, g_record.frame_count);
+  return AddMinimalReportTail(text, g_record.tid, g_record.frames, g_record.frame_count,
+                              g_record.registers);
 }
 
 // False when `text` is not all on disk. A FIFO or device at `path` is refused: the handler

@@ -188,7 +188,8 @@ std::string_view FormatMinimalReport(const std::tm& local) {
   RawText text(g_text, sizeof g_text);
   AddMinimalReportHead(text, g_state.texts, local, "fatal exception", FaultName(g_record.code));
   AddFaultMessage(text);
-  return AddMinimalReportTail(text, g_record.tid, g_record.frames, g_record.frame_count);
+  return AddMinimalReportTail(text, g_record.tid, g_record.frames, g_record.frame_count,
+                              RegistersOf(g_record.context));
 }
 
 // False when `text` is not all on disk. `append` adds to the end of the file, else it is
