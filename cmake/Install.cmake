@@ -1,5 +1,6 @@
 # Install layout. The program's own tree lives under the prefix (default /opt/quorvel-player):
 #   <prefix>/bin/QuorvelPlayer    the program
+#   <prefix>/bin/QuorvelPlayer.lines  its line table, for the crash reports' source lines
 #   <prefix>/Movie/               the clips it plays: the program's folder, cut once more, + Movie
 #   <prefix>/Errors/              its crash reports, by the same rule
 #   <prefix>/share/autostart/     a desktop autostart entry, for sessions without user systemd
@@ -15,6 +16,8 @@ set(QUORVEL_ICON_THEME_DIR /usr/share/icons/hicolor
     CACHE PATH "The hicolor icon theme that receives the program's icon")
 
 install(TARGETS QuorvelPlayer RUNTIME DESTINATION bin COMPONENT program)
+# The line table that names functions and source lines in crash reports, beside the program.
+install(FILES $<TARGET_FILE:QuorvelPlayer>.lines DESTINATION bin COMPONENT program)
 install(DIRECTORY DESTINATION Movie COMPONENT program)
 install(DIRECTORY DESTINATION Errors COMPONENT program)
 

@@ -3,6 +3,7 @@
 #   C:\Program Files\Quorvel Player\bin\QuorvelPlayer.exe   the program
 #   C:\Program Files\Quorvel Player\bin\QuorvelGuard.exe    its guard, which starts it and
 #                                                          starts it again after a fault
+#   ...\bin\QuorvelPlayer.exe.lines                          its line table, for crash reports
 #   C:\Program Files\Quorvel Player\Movie\                  the clips it plays
 #   C:\Program Files\Quorvel Player\Errors\                 its crash reports
 # Movie and Errors may be written by every member of the local Users group, so that whoever
@@ -20,6 +21,7 @@
 # check's reference, so nothing may strip or otherwise rewrite it on the way in.
 
 install(TARGETS QuorvelPlayer QuorvelGuard RUNTIME DESTINATION bin)
+install(FILES $<TARGET_FILE:QuorvelPlayer>.lines DESTINATION bin)
 
 set(CPACK_GENERATOR NSIS)
 set(CPACK_STRIP_FILES OFF)

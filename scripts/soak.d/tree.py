@@ -24,6 +24,11 @@ class Tree:
             os.chmod(folder, 0o755)
         os.makedirs(os.path.dirname(self.program))
         shutil.copy2(program, self.program)
+        # Beside it as installed: the line table its crash reports read, and the debug
+        # information that gdb finds through the program's debug link.
+        for companion in (".lines", ".debug"):
+            if os.path.exists(program + companion):
+                shutil.copy2(program + companion, self.program + companion)
         os.chown(self.root, *self.owner)
         os.makedirs(self.movie)
 

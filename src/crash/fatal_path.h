@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "crash/cpu_state.h"
 #include "crash/stack_frame.h"
 
 namespace crash {
@@ -18,8 +19,11 @@ struct FatalEvent {
   std::string exception_class;  // "SIGSEGV", "EXCEPTION_ACCESS_VIOLATION", ..., or the C++
                                 // type of an escaped exception
   std::string message;
-  std::string thread;    // "<tid> <name>" of the failing thread
+  std::string thread;  // "<tid> <name>" of the failing thread
+  long long thread_id = 0;
   StackAddresses stack;  // the failing thread's stack, innermost first
+  // Its registers and stack words at the fault; registers.valid is false when unknown.
+  FaultContext context{};
 };
 
 // Builds a report file name for a fatal fault from the local time, inside a signal handler:

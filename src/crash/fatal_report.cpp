@@ -32,6 +32,19 @@ void AddTime(RawText& text, const std::tm& local) {
   text.Add(std::string_view(date, sizeof date)).Add(", ").Add(std::string_view(time, sizeof time));
 }
 
+// "registers:" and four registers a line, as RegisterLines writes them.
+void AddRegisters(RawText& text, const CpuState& registers) {
+  constexpr std::string_view kPadding = "       ";
+  text.Add("\r\nregisters:\r\n");
+  for (int i = 0; i < kCpuRegisterCount; ++i) {
+    const std::string_view name = kCpuRegisterNames[i];
+    text.Add("  ").Add(name);
+    text.Add(kPadding.substr(0, kPadding.size() - std::min(name.size(), kPadding.size())));
+    text.AddHex(registers.values[i], 16);
+    if ((i + 1) % 4 == 0 || i + 1 == kCpuRegisterCount) text.Add("\r\n");
+  }
+}
+
 }  // namespace
 
 void SetFatalNameBuilder(FatalNameBuilder builder) {
@@ -72,13 +85,14 @@ void AddMinimalReportHead(RawText& text, const FatalReportTexts& texts, const st
 }
 
 std::string_view AddMinimalReportTail(RawText& text, long long tid, void* const* frames,
-                                      int frame_count) {
+                                      int frame_count, const CpuState& registers) {
   text.Add("\r\nthread            : ").AddDecimal(tid).Add("\r\n");
   text.AddField("count", "1");
   text.Add("\r\ncrash stack:\r\n");
   for (int i = 0; i < frame_count; ++i) {
     text.Add("  ").AddHex(reinterpret_cast<std::uintptr_t>(frames[i]), 16).Add("\r\n");
   }
+  if (registers.valid) AddRegisters(text, registers);
   return text.Add("\r\n").View();
 }
 
@@ -94,10 +108,12 @@ FatalEvent EventFromTerminate() {
   FatalEvent event;
   event.sender = "std::terminate";
   event.thread = CurrentThread();
+  event.thread_id = CurrentThreadId();
   if (const std::exception_ptr error = std::current_exception()) {
     event.exception_class = ExceptionClassOf(error);
     event.message = ExceptionMessageOf(error);
     event.stack = ThrowStackOf(error);
+    event.context = ThrowContextOf(error);
   } else {
     event.exception_class = "std::terminate";
     event.message = "terminate called without an active exception";

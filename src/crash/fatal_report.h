@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "crash/cpu_state.h"
 #include "crash/fatal_path.h"
 #include "crash/raw_text.h"
 
@@ -32,13 +33,14 @@ void PrepareFatalTexts(const FatalPathConfig& config, FatalReportTexts& texts);
 void ComputeFatalPaths(const FatalReportTexts& texts, const std::tm& local, char* report_path,
                        std::size_t report_capacity, char* fatal_path, std::size_t fatal_capacity);
 
-// The minimal report, with what a fault handler can know (no symbols, no lists; never folded):
+// The minimal report, with what a fault handler can know (no symbols, no lists; never folded;
+// the registers when they are valid, laid out as in the full report):
 // its head up to and including "exception message : ", where the platform writes its message,
 // and its tail from the end of that line. Async-signal-safe.
 void AddMinimalReportHead(RawText& text, const FatalReportTexts& texts, const std::tm& local,
                           std::string_view sender, std::string_view exception_class);
 std::string_view AddMinimalReportTail(RawText& text, long long tid, void* const* frames,
-                                      int frame_count);
+                                      int frame_count, const CpuState& registers);
 
 // "<tid> <name>" of the thread `tid` when it is listed, else its number. Not async-signal-safe.
 std::string ThreadNamed(long long tid);

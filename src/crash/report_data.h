@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "crash/cpu_state.h"
 #include "crash/stack_frame.h"
+#include "crash/symbols/disassembly.h"
 
 namespace crash {
 
@@ -15,6 +17,13 @@ struct ReportField {
   std::string key;
   std::string value;
   bool operator==(const ReportField&) const = default;
+};
+
+// One thread of the process as the report lists it.
+struct ThreadReport {
+  std::string thread;             // "<tid> <name>"
+  std::vector<StackFrame> stack;  // innermost first
+  std::string note;               // why there is no stack, when there is none
 };
 
 // Everything a report says, gathered before it is written as text. Plain data.
@@ -30,11 +39,15 @@ struct ReportData {
   std::vector<ReportField> exception_context;
   std::string thread;                   // the failing thread: "<tid> <name>"
   std::vector<StackFrame> crash_stack;  // the failing thread's stack, innermost first
-  std::vector<std::string> threads;     // "<tid> <name>" of every thread of the process
-  std::vector<std::string> modules;     // unique paths of the mapped files
-  std::vector<std::string> processes;   // "<pid> <name>" of the running processes
-  std::vector<std::string> hardware;    // "key: value" lines about CPU, memory and system
-  int count = 1;                        // how many times this crash occurred
+  // The failing thread's registers and stack at the fault; registers.valid is false when
+  // they are not known.
+  FaultContext fault{};
+  std::vector<DisassemblyLine> disassembly;  // around the crash address
+  std::vector<ThreadReport> threads;         // every thread of the process
+  std::vector<std::string> modules;          // unique paths of the mapped files
+  std::vector<std::string> processes;        // "<pid> <name>" of the running processes
+  std::vector<std::string> hardware;         // "key: value" lines about CPU, memory and system
+  int count = 1;                             // how many times this crash occurred
 };
 
 }  // namespace crash

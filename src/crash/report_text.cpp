@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/one_line_text.h"
+#include "crash/report_sections.h"
 
 namespace crash {
 namespace {
@@ -30,14 +31,6 @@ std::string FormatTime(const std::tm& time) {
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d, %02d:%02d:%02d", time.tm_year + 1900,
                 time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
   return buffer;
-}
-
-std::string FrameText(const StackFrame& frame) {
-  std::string line = Hex(frame.address, 16) + " ";
-  line += frame.module.empty() ? "?" : frame.module;
-  line += "+0x" + Hex(frame.module_offset, 1);
-  if (!frame.function.empty()) line += " " + frame.function + "+0x" + Hex(frame.function_offset, 1);
-  return line;
 }
 
 void AddSection(std::string& out, std::string_view title, const std::vector<std::string>& lines) {
@@ -71,8 +64,10 @@ std::uint64_t CrashId(const ReportData& data) {
   add(Module(data));
   add(data.exception_class);
   add(data.file_version);
-  for (const StackFrame& frame : data.crash_stack)
-    add(frame.module + "+" + Hex(frame.module_offset, 1));
+  for (const StackFrame& frame : data.crash_stack) {
+    // Inlined frames repeat their address: the crash stack's addresses alone decide.
+    if (!frame.inlined) add(frame.module + "+" + Hex(frame.module_offset, 1));
+  }
   return hash;
 }
 
@@ -98,7 +93,12 @@ std::string RenderReport(const ReportData& data) {
   std::vector<std::string> stack;
   for (const StackFrame& frame : data.crash_stack) stack.push_back(FrameText(frame));
   AddSection(out, "crash stack:", stack);
-  AddSection(out, "threads:", data.threads);
+  if (data.fault.registers.valid)
+    AddSection(out, "registers:", RegisterLines(data.fault.registers));
+  if (data.fault.stack.count > 0) AddSection(out, "stack dump:", StackDumpLines(data.fault.stack));
+  if (!data.disassembly.empty())
+    AddSection(out, "disassembly:", DisassemblyLines(data.disassembly));
+  AddSection(out, "threads:", ThreadLines(data.threads));
   AddSection(out, "modules:", data.modules);
   AddSection(out, "processes:", data.processes);
   AddSection(out, "hardware:", data.hardware);

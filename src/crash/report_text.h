@@ -26,8 +26,15 @@ namespace crash {
 //   crash id          : 5f1e0c3a9b7d2e41   <- equal for the same crash (see CrashId)
 //
 //   crash stack:
-//     0x000055d0c2a41f3c QuorvelPlayer+0x1af3c TfrmQuorvelPlayer::DoPlay()+0x4c
-//   threads:  / modules: / processes: / hardware:   one section each, two-space indented
+//     000055d0c2a41f3c QuorvelPlayer+0x1af3c TfrmQuorvelPlayer::DoPlay()+0x4c (src/...:87)
+//         inlined ShowNext() (src/player/play_main.cpp:60)     <- code inlined at that address
+//   registers:      rax .. r15, rip, eflags of the failing thread at the fault (for an
+//                   exception: at the call that raised it)
+//   stack dump:     64 words from its stack pointer upward, four a line after their address
+//   disassembly:    up to five instructions around the crash, "=>" at the failing one
+//   threads:        every thread, "<tid> <name>", its stack indented below it
+//   modules: / processes: / hardware:
+//   (each section two-space indented; see report_sections.h)
 //
 // Keys and values are single lines of valid UTF-8 (base::OneLineText): bytes that are not UTF-8
 // and control characters are written as \xNN, invisible line and direction controls as \uNNNN,

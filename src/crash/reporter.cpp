@@ -11,12 +11,17 @@
 #include "crash/stack_trace.h"
 #include "crash/system_info.h"
 #include "crash/thread_name.h"
+#include "crash/thread_stacks.h"
 #include "crash/throw_stack.h"
 
 namespace crash {
 namespace {
 
 std::atomic<Reporter*> g_installed{nullptr};
+
+// How long a report may spend on the other threads' stacks: a part of the fatal path's bound,
+// as each thread that does not answer costs its own wait.
+constexpr std::chrono::milliseconds kThreadStacksBound{2000};
 
 void CallHandler(TExceptEvent handler, IMEException& report, bool& handled) {
   try {
@@ -47,14 +52,18 @@ struct UiCall {
 }  // namespace
 
 struct Reporter::Job {
-  ReportData data;       // what the intake knows; the rest is added on the reporter thread
-  StackAddresses stack;  // the failing thread's stack
-  bool fatal = false;    // the program ends after this report: the UI thread cannot help
-  bool done = false;     // guarded by Reporter::mutex_
+  ReportData data;              // what the intake knows; the rest is added on the reporter thread
+  StackAddresses stack;         // the failing thread's stack
+  bool first_is_exact = false;  // stack[0] is the failing instruction, not a return address
+  long long thread_id = 0;      // the failing thread
+  FaultContext context{};       // its registers and stack words at the fault
+  bool fatal = false;           // the program ends after this report: the UI thread cannot help
+  bool done = false;            // guarded by Reporter::mutex_
 };
 
 Reporter::Reporter(ReporterConfig config) : config_(std::move(config)) {
   if (config_.program_file.empty()) config_.program_file = ProgramFilePath();
+  details_.emplace(config_.program_file);
   if (!config_.clock) config_.clock = SystemLocalTime;
   if (!config_.registry) config_.registry = &HandlerRegistry::Global();
 }
@@ -74,6 +83,7 @@ StartResult Reporter::Start() {
   }
   InstallThrowHook();
   PreloadUnwinder();
+  PrepareThreadStacks();
   {
     std::lock_guard lock(mutex_);
     running_ = true;
@@ -152,7 +162,9 @@ std::shared_ptr<Reporter::Job> Reporter::MakeJob(std::exception_ptr error,
   job->data.exception_message = ExceptionMessageOf(error);
   job->data.exception_context = DescribeException(error);
   job->data.thread = CurrentThread();
+  job->thread_id = CurrentThreadId();
   job->stack = ThrowStackOf(error);
+  job->context = ThrowContextOf(error);
   // An exception not thrown on this thread (or thrown long ago): the stack of the intake.
   if (job->stack.empty()) job->stack = CaptureStack(1);
   return job;
@@ -241,8 +253,13 @@ bool Reporter::Process(Job& job) {
   data.program = config_.program_file;
   data.file_version = config_.file_version;
   data.product_version = config_.product_version;
-  data.crash_stack = Symbolize(job.stack);
-  if (settings.ListThreads) data.threads = ListThreads();
+  data.crash_stack = details_->Resolve(job.stack, job.first_is_exact);
+  if (settings.CpuRegs) data.fault.registers = job.context.registers;
+  if (settings.StackDump) data.fault.stack = job.context.stack;
+  if (settings.ShowDisAsm) {
+    data.disassembly = details_->Disassemble(job.context, data.crash_stack, settings.LimitDisAsm);
+  }
+  if (settings.ListThreads) data.threads = details_->Threads(job.thread_id, kThreadStacksBound);
   if (HasPlugin(settings.Plugins, "modules")) data.modules = ListModules();
   if (HasPlugin(settings.Plugins, "processes")) data.processes = ListProcesses();
   if (HasPlugin(settings.Plugins, "hardware")) data.hardware = DescribeHardware();
@@ -340,7 +357,10 @@ bool Reporter::ReportFatal(const FatalEvent& event) {
   job.data.exception_class = event.exception_class;
   job.data.exception_message = event.message;
   job.data.thread = event.thread;
+  job.thread_id = event.thread_id;
   job.stack = event.stack;
+  job.context = event.context;
+  job.first_is_exact = event.context.registers.valid && !event.context.at_return_address;
   return Process(job);
 }
 

@@ -18,6 +18,7 @@
 #include "crash/local_time.h"
 #include "crash/report_data.h"
 #include "crash/report_folder.h"
+#include "crash/report_details.h"
 #include "crash/stored_settings.h"
 
 namespace crash {
@@ -147,6 +148,7 @@ class Reporter {
   std::optional<std::chrono::steady_clock::time_point> ui_wait_deadline_;
   std::thread thread_;
   std::optional<FatalPath> fatal_path_;
+  std::optional<ReportDetails> details_;  // set in the constructor, once the program is known
 };
 
 // The reporter of the process, from its construction (first thing in main) to its

@@ -13,6 +13,8 @@ struct StackFrame {
   std::uintptr_t module_offset = 0;  // address relative to the module's load address
   std::string function;              // demangled function name, or empty when unknown
   std::uintptr_t function_offset = 0;
+  std::string source;    // "file:line" of the program's own code, or empty
+  bool inlined = false;  // code inlined into the next frame, at the same address
 };
 
 using StackAddresses = std::vector<void*>;

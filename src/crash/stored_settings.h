@@ -39,7 +39,11 @@ struct CrashReporterSettings {
   std::size_t BugRepFileSize;       // an existing file above this many bytes is trimmed first
   bool NoDupExcepts;                // a repeat replaces its earlier copy and is counted
   TMEDupDef DupExceptDef;           // which repeats are folded
-  bool ListThreads;                 // the report lists the process's threads
+  bool ListThreads;                 // the report lists the process's threads, with their stacks
+  bool CpuRegs;                     // the failing thread's registers
+  bool StackDump;                   // the failing thread's stack words from its stack pointer up
+  bool ShowDisAsm;                  // the instructions around the crash address
+  int LimitDisAsm;                  // how many of them at most
   std::string_view Plugins;         // extra sections, joined by '|'
   bool HandleMessagesInMainThread;  // the UI thread keeps dispatching while it waits
   std::string_view BitFaultMsg;     // damage message; %modname% is the program file's name
@@ -63,6 +67,10 @@ inline constexpr CrashReporterSettings kStoredSettings{
     .NoDupExcepts = true,
     .DupExceptDef = TMEDupDef::ddCrashStackIdentical,
     .ListThreads = true,
+    .CpuRegs = true,
+    .StackDump = true,
+    .ShowDisAsm = true,
+    .LimitDisAsm = 5,
     .Plugins = "modules|processes|hardware",
     .HandleMessagesInMainThread = true,
     .BitFaultMsg = "The file \"%modname%\" seems to be corrupt!",

@@ -13,6 +13,8 @@ namespace crash {
 std::vector<std::string> ListThreads();
 // "<tid> <name>" of the calling thread.
 std::string CurrentThread();
+// The calling thread's id, as CurrentThread and ListThreads show it. Async-signal-safe.
+long long CurrentThreadId();
 // Paths of the files mapped into this process, each once, in address order.
 std::vector<std::string> ListModules();
 // "<pid> <name>" of every running process, names only.

@@ -20,6 +20,17 @@ void* ObjectOf(const std::exception_ptr& error) {
   return object;
 }
 
+// The newest record of the throw of `error` on this thread, or null.
+const ThrowRecord* RecordOf(const std::exception_ptr& error) {
+  void* object = ObjectOf(error);
+  if (!object) return nullptr;
+  for (int i = 1; i <= kRingSize; ++i) {
+    const ThrowRecord& record = t_ring[(t_next - i + kRingSize) % kRingSize];
+    if (record.object == object) return &record;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 ThrowRecord& NextThrowRecord(void* object) {
@@ -27,17 +38,24 @@ ThrowRecord& NextThrowRecord(void* object) {
   t_next = (t_next + 1) % kRingSize;
   record.object = object;
   record.count = 0;
+  record.context.registers.valid = false;
+  record.context.stack.count = 0;
+  record.context.at_return_address = true;
   return record;
 }
 
 StackAddresses ThrowStackOf(const std::exception_ptr& error) {
-  void* object = ObjectOf(error);
-  if (!object) return {};
-  for (int i = 1; i <= kRingSize; ++i) {
-    const ThrowRecord& record = t_ring[(t_next - i + kRingSize) % kRingSize];
-    if (record.object == object) return StackAddresses(record.frames, record.frames + record.count);
-  }
-  return {};
+  const ThrowRecord* record = RecordOf(error);
+  if (!record) return {};
+  return StackAddresses(record->frames, record->frames + record->count);
+}
+
+FaultContext ThrowContextOf(const std::exception_ptr& error) {
+  const ThrowRecord* record = RecordOf(error);
+  if (record) return record->context;
+  FaultContext none{};
+  none.at_return_address = true;
+  return none;
 }
 
 }  // namespace crash

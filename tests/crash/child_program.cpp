@@ -37,6 +37,9 @@ std::filesystem::path CopyProgram(const std::string& name, const std::filesystem
   std::filesystem::create_directories(folder);
   const auto copy = folder / name;
   std::filesystem::copy_file(BuildFolder() / name, copy);
+  // The program's line table ships beside it.
+  const auto lines = BuildFolder() / (name + ".lines");
+  if (std::filesystem::exists(lines)) std::filesystem::copy_file(lines, folder / (name + ".lines"));
   return copy;
 }
 

@@ -62,6 +62,18 @@ bool Store(const std::filesystem::path& file, crash::ReportData report,
   return crash::StoreReport(file.string(), report, crash::kStoredSettings, lock_wait);
 }
 
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder,
+                                           const std::string& extension) {
+  std::vector<std::filesystem::path> files;
+  if (!std::filesystem::exists(folder)) return files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string found = entry.path().extension().string();
+    if (found.empty() || found == ".lines") continue;
+    if (extension.empty() || found == extension) files.push_back(entry.path());
+  }
+  return files;
+}
+
 crash::ReportData SampleReport(const std::string& exception_class, const std::string& message) {
   crash::ReportData data;
   data.time.tm_year = 124;
@@ -77,9 +89,11 @@ crash::ReportData SampleReport(const std::string& exception_class, const std::st
   data.exception_class = exception_class;
   data.exception_message = message;
   data.thread = "100 QuorvelPlayer";
-  data.crash_stack = {{0x55d0c2a41f3c, "QuorvelPlayer", 0x1af3c, "player::DoPlay()", 0x4c},
-                      {0x55d0c2a42000, "QuorvelPlayer", 0x1b000, "main", 0x10}};
-  data.threads = {"100 QuorvelPlayer", "101 CrashReporter"};
+  data.crash_stack = {
+      {0x55d0c2a41f3c, "QuorvelPlayer", 0x1af3c, "player::DoPlay()", 0x4c, "play_main.cpp:87"},
+      {0x55d0c2a42000, "QuorvelPlayer", 0x1b000, "main", 0x10, "quorvel_player.cpp:20"}};
+  data.threads = {{"100 QuorvelPlayer", {}, "failed: its stack is the crash stack"},
+                  {"101 CrashReporter", {data.crash_stack[1]}, ""}};
   return data;
 }
 

@@ -30,6 +30,11 @@ class TempDir {
 };
 
 std::string ReadFile(const std::filesystem::path& file);
+
+// The files in `folder` that a program run there left: every file with an extension but the
+// program's line table (".lines"); only those ending in `extension` when it is given.
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder,
+                                           const std::string& extension = "");
 void WriteFile(const std::filesystem::path& file, const std::string& content);
 
 // A small report of the crash named by `exception_class` (the same class gives the same crash).

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <regex>
 #include <set>
 
 #include "child_program.h"
@@ -28,14 +29,7 @@ struct Fault {
 
 class FatalPathFault : public ::testing::TestWithParam<Fault> {};
 
-std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> files;
-  if (!std::filesystem::exists(folder)) return files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().extension() != "") files.push_back(entry.path());
-  }
-  return files;
-}
+using crash_test::FilesIn;
 
 TEST_P(FatalPathFault, EndsWithExitCode1AfterStoringAReportWithTheStack) {
   TempDir dir;
@@ -81,10 +75,14 @@ TEST(FatalPath, WhileTheHandlerIsRegisteredTheReportGoesToTheErrorsFolder) {
   EXPECT_NE(ReadFile(files[0]).find("DereferenceNull()"), std::string::npos);
 }
 
-TEST(FatalPath, WhenTheFullReportDoesNotComeTheHandlerWritesAMinimalOneUnderTheSameName) {
+class FatalPathReportFails : public ::testing::TestWithParam<const char*> {};
+
+// The full report never comes (its handler hangs), or making it faults: the signal handler's
+// minimal report is stored under the report's name all the same.
+TEST_P(FatalPathReportFails, TheHandlerWritesAMinimalReportUnderTheSameName) {
   TempDir dir;
   const auto program = crash_test::CopyProgram("quorvel_fault_helper", dir.Path() / "bin");
-  const auto result = crash_test::RunProgram(program, {"segv-stuck", "named"});
+  const auto result = crash_test::RunProgram(program, {GetParam(), "named"});
   ASSERT_TRUE(WIFEXITED(result.status));
   EXPECT_EQ(WEXITSTATUS(result.status), 1);
   const auto files = FilesIn(dir.Path() / "Errors");
@@ -97,7 +95,20 @@ TEST(FatalPath, WhenTheFullReportDoesNotComeTheHandlerWritesAMinimalOneUnderTheS
   EXPECT_TRUE(chunks[0].text.ends_with("\r\n\r\n"));
   EXPECT_NE(content.find("exception class   : SIGSEGV\r\n"), std::string::npos);
   EXPECT_NE(content.find("crash stack:\r\n  0000"), std::string::npos) << "raw addresses";
+  EXPECT_TRUE(
+      std::regex_search(content, std::regex("\r\nregisters:\r\n  rax    [0-9a-f]{16}  rbx")))
+      << content;
+  EXPECT_TRUE(
+      std::regex_search(content, std::regex("  rip    [0-9a-f]{16}  eflags [0-9a-f]{16}\r\n")))
+      << content;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FatalPathReportFails,
+                         ::testing::Values("segv-stuck", "segv-in-report"), [](const auto& info) {
+                           std::string name = info.param;
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 // The default report file's name at `when`: "YYYY-MM-DDbugreport.mbr" in local time.
 std::string DefaultReportName(std::time_t when) {

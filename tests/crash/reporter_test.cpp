@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -110,11 +112,54 @@ TEST_F(ReporterBehaviour, ReportNamesClassMessageSenderVersionsAndTheThrowingFun
         "sender            : TfrmQuorvelPlayer\r\n", "file version      : 1.0.3.48\r\n",
         "product version   : 1.0.0.0\r\n", "count             : 1\r\n", "PlayNextFileFailing",
         "\r\nthreads:\r\n", "CrashReporter", "\r\nmodules:\r\n", "libc.so", "\r\nprocesses:\r\n",
-        "\r\nhardware:\r\n  cpu: "}) {
+        "\r\nhardware:\r\n  cpu: ", "\r\nregisters:\r\n  rax ", "\r\nstack dump:\r\n  ",
+        "\r\ndisassembly:\r\n  "}) {
     EXPECT_NE(report.find(expected), std::string::npos) << expected;
   }
   EXPECT_EQ(report.find("s3cr3t-value-never-in-reports"), std::string::npos);
   unsetenv("QUORVEL_TEST_SECRET");
+}
+
+// Waits `depth` calls deep until `release` is set, so that its stack has frames to list.
+[[gnu::noinline]] int WaitDeep(int depth, std::mutex& mutex, std::condition_variable& changed,
+                               const bool& release) {
+  if (depth > 0) return WaitDeep(depth - 1, mutex, changed, release) + 1;
+  std::unique_lock lock(mutex);
+  changed.wait(lock, [&] { return release; });
+  return 0;
+}
+
+TEST_F(ReporterBehaviour, AReportOfAProcessWithManyThreadsListsThemAllAndStaysSmall) {
+  constexpr int kThreads = 100;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool release = false;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&] { WaitDeep(12, mutex, changed, release); });
+  }
+  Reporter reporter(Config());
+  reporter.Start();
+  reporter.HandleException(Thrown(PlayNextFileFailing), "Timer1");
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  changed.notify_all();
+  for (std::thread& thread : threads) thread.join();
+  const std::string report = ReadFile(DefaultReportFile());
+  const auto section = report.find("\r\nthreads:\r\n");
+  ASSERT_NE(section, std::string::npos);
+  const std::string threads_section = report.substr(section, report.find("\r\nmodules:") - section);
+  int listed = 0, frames = 0;
+  for (std::size_t at = 0; (at = threads_section.find("\r\n  ", at)) != std::string::npos; ++at) {
+    ++(threads_section[at + 4] == ' ' ? frames : listed);
+  }
+  EXPECT_GE(listed, kThreads + 2) << "every thread, the test's and the reporter's too";
+  EXPECT_GE(frames, kThreads) << "the first threads with their stacks";
+  EXPECT_NE(threads_section.find("(stack left out"), std::string::npos) << "the later without";
+  EXPECT_LT(threads_section.size(), 45000u);
+  EXPECT_LT(report.size(), 60000u) << "a report file keeps several";
 }
 
 TEST_F(ReporterBehaviour, RepeatedExceptionFromOneThrowSiteIsFoldedAndCounted) {

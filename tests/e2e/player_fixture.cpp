@@ -35,6 +35,9 @@ void PlayerTest::SetUp() {
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   testing_support::MakeDirs(root_ / "X/bin");
   testing_support::CopyFile(QUORVEL_PLAYER_PATH, root_ / "X/bin/QuorvelPlayer");
+  // The line table that names functions and source lines in its crash reports, as installed.
+  testing_support::CopyFile(std::string(QUORVEL_PLAYER_PATH) + ".lines",
+                            root_ / "X/bin/QuorvelPlayer.lines");
   screen_ = std::make_unique<Screen>();
   centre_ = std::make_unique<ColourWatch>(*screen_, kCentreX, kCentreY);
 }

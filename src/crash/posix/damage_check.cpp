@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "crash/posix/fd_io.h"
 #include "crash/file_checksum.h"
+#include "crash/posix/fd_io.h"
 #include "crash/posix/unique_fd.h"
 
 // The slot the stamp tool fills in after linking. volatile: the stored value must be read

@@ -1,13 +1,11 @@
 #include "crash/fatal_path.h"
 
-#include <execinfo.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
-#include <ucontext.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,7 +15,9 @@
 
 #include "crash/fatal_report.h"
 #include "crash/local_time.h"
+#include "crash/memory_read.h"
 #include "crash/posix/fd_io.h"
+#include "crash/posix/signal_context.h"
 #include "crash/posix/unique_fd.h"
 #include "crash/raw_text.h"
 #include "crash/report_path.h"
@@ -47,6 +47,7 @@ struct SignalRecord {
   long tid;
   int frame_count;
   void* frames[kMaxFrames];
+  CpuState registers;
 };
 
 // Everything the signal handler needs, prepared when the path is installed.
@@ -109,33 +110,13 @@ void ClaimFault() {
   for (;;) pause();
 }
 
-std::uintptr_t InterruptedPc(void* context) {
-  auto* uc = static_cast<ucontext_t*>(context);
-#if defined(__x86_64__)
-  return static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
-#elif defined(__aarch64__)
-  return static_cast<std::uintptr_t>(uc->uc_mcontext.pc);
-#else
-  (void)uc;
-  return 0;
-#endif
-}
-
 void RecordSignal(int signal, siginfo_t* info, void* context) {
   g_record.signal = signal;
   g_record.code = info ? info->si_code : 0;
   g_record.address = info ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0;
   g_record.tid = CurrentTid();
-  void* frames[kMaxFrames];
-  const int count = backtrace(frames, kMaxFrames);
-  // Drop the handler's own frames: start at the interrupted instruction when it is found.
-  const std::uintptr_t pc = InterruptedPc(context);
-  int first = 0;
-  for (int i = 0; i < count; ++i) {
-    if (reinterpret_cast<std::uintptr_t>(frames[i]) == pc) first = i;
-  }
-  g_record.frame_count = count - first;
-  std::memcpy(g_record.frames, frames + first, sizeof(void*) * g_record.frame_count);
+  g_record.frame_count = StackFromInterrupted(context, g_record.frames, kMaxFrames);
+  g_record.registers = RegistersOf(context);
 }
 
 std::tm LocalTimeNow() {
@@ -150,7 +131,8 @@ std::string_view FormatMinimalReport(const std::tm& local) {
   AddMinimalReportHead(text, g_state.texts, local, "fatal signal", SignalName(g_record.signal));
   text.Add("signal ").AddDecimal(g_record.signal).Add(", code ").AddDecimal(g_record.code);
   text.Add(", address 0x").AddHex(g_record.address);
-  return AddMinimalReportTail(text, g_record.tid, g_record.frames, g_record.frame_count);
+  return AddMinimalReportTail(text, g_record.tid, g_record.frames, g_record.frame_count,
+                              g_record.registers);
 }
 
 // False when `text` is not all on disk. A FIFO or device at `path` is refused: the handler
@@ -201,7 +183,12 @@ FatalEvent EventFromSignal() {
   event.message = "signal " + std::to_string(g_record.signal) + ", code " +
                   std::to_string(g_record.code) + ", address " + address;
   event.thread = ThreadNamed(g_record.tid);
+  event.thread_id = g_record.tid;
   event.stack.assign(g_record.frames, g_record.frames + g_record.frame_count);
+  // The failing thread waits in its handler meanwhile, so its stack above the stack pointer is
+  // still as it was at the fault.
+  event.context.registers = g_record.registers;
+  ReadStackDump(g_record.registers.values[kRsp], event.context.stack);
   return event;
 }
 

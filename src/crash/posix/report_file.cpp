@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "crash/posix/fd_io.h"
+#include "crash/posix/unique_fd.h"
 #include "crash/report_merge.h"
 #include "crash/report_path.h"
-#include "crash/posix/unique_fd.h"
 
 namespace crash {
 namespace {

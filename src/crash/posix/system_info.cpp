@@ -65,6 +65,10 @@ std::string CurrentThread() {
   return std::to_string(tid) + " " + FirstLine("/proc/self/task/" + std::to_string(tid) + "/comm");
 }
 
+long long CurrentThreadId() {
+  return syscall(SYS_gettid);
+}
+
 std::vector<std::string> ListModules() {
   std::ifstream in("/proc/self/maps");
   std::vector<std::string> modules;

@@ -10,11 +10,13 @@
 
 #include "base/win32/wide_text.h"
 #include "crash/fatal_report.h"
+#include "crash/memory_read.h"
 #include "crash/raw_text.h"
 #include "crash/report_path.h"
 #include "crash/stack_trace.h"
 #include "crash/throw_stack.h"
 #include "crash/win32/context_walk.h"
+#include "crash/win32/cpu_context.h"
 #include "crash/win32/regular_file.h"
 #include "crash/win32/unique_handle.h"
 
@@ -186,7 +188,8 @@ std::string_view FormatMinimalReport(const std::tm& local) {
   RawText text(g_text, sizeof g_text);
   AddMinimalReportHead(text, g_state.texts, local, "fatal exception", FaultName(g_record.code));
   AddFaultMessage(text);
-  return AddMinimalReportTail(text, g_record.tid, g_record.frames, g_record.frame_count);
+  return AddMinimalReportTail(text, g_record.tid, g_record.frames, g_record.frame_count,
+                              RegistersOf(g_record.context));
 }
 
 // False when `text` is not all on disk. `append` adds to the end of the file, else it is
@@ -301,7 +304,12 @@ FatalEvent EventFromFault() {
   AddFaultMessage(text);
   event.message = std::string(text.View());
   event.thread = ThreadNamed(g_record.tid);
+  event.thread_id = g_record.tid;
   event.stack.assign(g_record.frames, g_record.frames + g_record.frame_count);
+  // The faulting thread waits in its filter meanwhile, so its stack above the stack pointer is
+  // still as it was at the fault.
+  event.context.registers = RegistersOf(g_record.context);
+  ReadStackDump(g_record.context.Rsp, event.context.stack);
   return event;
 }
 

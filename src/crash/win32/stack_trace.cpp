@@ -2,10 +2,10 @@
 // program's own export table: programs that link the reporter are linked with
 // --export-all-symbols (see CMakeLists.txt), which lists every global function of the program
 // by its mangled name. A frame gets a name only when its function, as the x64 unwind table
-// (.pdata) delimits it, starts exactly at an exported address; static functions, inlined code
-// and system modules' internal functions get module+offset only, never a wrong neighbour's name.
-// Reading the program's DWARF data instead would name those too, but would need a DWARF reader
-// in the reporter and the debug data shipped inside the program file.
+// (.pdata) delimits it, starts exactly at an exported address; system modules' internal
+// functions get module+offset only, never a wrong neighbour's name. The program's own static
+// and inlined functions are named afterwards, with source lines, from its line table
+// (ReportDetails).
 #include "crash/stack_trace.h"
 
 #include <windows.h>
@@ -17,11 +17,12 @@
 
 #include "base/demangle.h"
 #include "base/win32/wide_text.h"
+#include "crash/win32/context_walk.h"
 
 namespace crash {
 namespace {
 
-constexpr DWORD kMaxFrames = 62;  // RtlCaptureStackBackTrace takes fewer than 63 on old systems
+constexpr int kMaxFrames = 64;
 
 // The exported functions of one loaded module: RVA to name.
 using Exports = std::map<DWORD, const char*>;
@@ -107,11 +108,16 @@ void PreloadUnwinder() {
   RtlCaptureStackBackTrace(0, 2, frames, nullptr);
 }
 
+// Walked with the unwind tables rather than RtlCaptureStackBackTrace, which goes on past the
+// thread's start into whatever lies above it on the stack.
 __attribute__((noinline)) StackAddresses CaptureStack(int skip) {
+  alignas(16) CONTEXT context{};
+  RtlCaptureContext(&context);
   void* frames[kMaxFrames];
-  const WORD count =
-      RtlCaptureStackBackTrace(static_cast<DWORD>(skip) + 1, kMaxFrames, frames, nullptr);
-  return StackAddresses(frames, frames + count);
+  // The captured instruction pointer is a return address: the one of RtlCaptureContext's call.
+  const int count = WalkContext(context, frames, kMaxFrames, SystemFunctionLookup(), true);
+  const int first = std::min(count, skip + 1);
+  return StackAddresses(frames + first, frames + count);
 }
 
 std::vector<StackFrame> Symbolize(const StackAddresses& addresses) {

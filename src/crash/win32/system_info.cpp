@@ -93,6 +93,10 @@ std::string CurrentThread() {
   return IdAndName(id, ThreadName(id));
 }
 
+long long CurrentThreadId() {
+  return GetCurrentThreadId();
+}
+
 std::vector<std::string> ListModules() {
   std::vector<std::pair<std::uintptr_t, std::string>> modules;
   for (const MODULEENTRY32W& entry : Snapshot<MODULEENTRY32W>(

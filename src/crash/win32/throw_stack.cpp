@@ -8,7 +8,10 @@
 
 #include <typeinfo>
 
+#include "crash/memory_read.h"
 #include "crash/throw_ring.h"
+#include "crash/win32/context_walk.h"
+#include "crash/win32/cpu_context.h"
 
 extern "C" [[noreturn]] void __real___cxa_throw(void* object, std::type_info* type,
                                                 void (*destructor)(void*));
@@ -19,9 +22,21 @@ namespace {
 // The hook's own frames on top of every recorded stack: RecordThrow and __wrap___cxa_throw.
 constexpr int kHookFrames = 2;
 
+// The thrower's registers as its call left them, unwound from here through the hook's frames
+// (which restores the registers that calls preserve; the others are as the hook had them), its
+// stack words, and its stack, walked from there to the thread's start.
 __attribute__((noinline)) void RecordThrow(void* object) {
   ThrowRecord& record = NextThrowRecord(object);
-  record.count = RtlCaptureStackBackTrace(kHookFrames, kMaxThrowFrames, record.frames, nullptr);
+  alignas(16) CONTEXT registers{};
+  RtlCaptureContext(&registers);
+  for (int frame = 0; frame < kHookFrames; ++frame) {
+    if (!UnwindToCaller(registers)) return;
+  }
+  record.context.registers = RegistersOf(registers);
+  record.context.at_return_address = true;
+  ReadStackDump(registers.Rsp, record.context.stack);
+  record.count =
+      WalkContext(registers, record.frames, kMaxThrowFrames, SystemFunctionLookup(), true);
 }
 
 }  // namespace

@@ -64,6 +64,9 @@ std::filesystem::path CopyProgram(const std::string& name, const std::filesystem
   std::filesystem::create_directories(folder);
   const auto copy = folder / (name + ".exe");
   std::filesystem::copy_file(BuildFolder() / (name + ".exe"), copy);
+  // The program's line table ships beside it.
+  const auto lines = BuildFolder() / (name + ".exe.lines");
+  if (std::filesystem::exists(lines)) std::filesystem::copy_file(lines, folder / lines.filename());
   return copy;
 }
 

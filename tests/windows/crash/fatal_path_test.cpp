@@ -58,6 +58,10 @@ TEST_P(FatalPath, StoresOneReportAndEndsWithExitCode1) {
     EXPECT_NE(content.find(GetParam().function, stack), std::string::npos) << content;
     EXPECT_NE(content.find("\r\nmodules:\r\n  "), std::string::npos) << content;
   }
+  // The full report and the minimal one both give the registers at the fault.
+  if (std::string(GetParam().sender) == "fatal exception") {
+    EXPECT_NE(content.find("\r\nregisters:\r\n  rax    "), std::string::npos) << content;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

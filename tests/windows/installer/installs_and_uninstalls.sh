@@ -29,6 +29,7 @@ wine "$installer" /S
 [ -d "$root/Errors" ] || fail "no Errors folder"
 cmp "$program" "$root/bin/QuorvelPlayer.exe" || fail "the installed program differs from the built one"
 [ -f "$root/bin/QuorvelGuard.exe" ] || fail "no guard"
+[ -f "$root/bin/QuorvelPlayer.exe.lines" ] || fail "no line table beside the program"
 [ -f "$root/Uninstall.exe" ] || fail "no uninstaller"
 autostart | grep -qF '"C:\Program Files\Quorvel Player\bin\QuorvelGuard.exe"' ||
   fail "no autostart entry for the installed program: $(autostart || true)"
