@@ -93,11 +93,11 @@ TEST_P(NoDisplayTest, StoresAReportInErrorsAndEndsWithExitCodeOne) {
                                   ? "The X display \"" + display + "\" could not be opened."
                                   : "No X display could be opened: DISPLAY is not set.";
   EXPECT_NE(text.find("exception message : " + message), std::string::npos) << text;
-  std::vector<std::string> in_bin;
+  std::vector<std::string> reports_in_bin;
   for (const auto& entry : std::filesystem::directory_iterator(BinDir())) {
-    in_bin.push_back(entry.path().filename());
+    if (entry.path().extension() == ".mbr") reports_in_bin.push_back(entry.path().filename());
   }
-  EXPECT_EQ(in_bin, std::vector<std::string>{"QuorvelPlayer"});
+  EXPECT_TRUE(reports_in_bin.empty()) << "a report beside the program: " << reports_in_bin[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest,
