@@ -1,5 +1,7 @@
 #include "media/gst/raw_picture.h"
 
+#include <gst/video/video.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -159,11 +161,14 @@ GstPadProbeReturn OnPicture(GstPad*, GstPadProbeInfo* info, gpointer data) {
   return GST_PAD_PROBE_OK;
 }
 
+void LayOutAgain(GstPad* pad, Relayout layout) {
+  gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &OnPicture, new Relayout(std::move(layout)),
+                    [](gpointer data) { delete static_cast<Relayout*>(data); });
+}
+
 void LayOutAgain(GstElement* element, Relayout layout) {
   const Owned<GstPad> out(gst_element_get_static_pad(element, "src"));
-  gst_pad_add_probe(out.get(), GST_PAD_PROBE_TYPE_BUFFER, &OnPicture,
-                    new Relayout(std::move(layout)),
-                    [](gpointer data) { delete static_cast<Relayout*>(data); });
+  LayOutAgain(out.get(), std::move(layout));
 }
 
 // How an unknown picture is laid out again; nullopt when it passes as it is. The demuxer
@@ -177,28 +182,80 @@ std::optional<Relayout> UnknownRelayout(const AviPictureFormat& picture) {
                   narrow ? PaletteBytes(picture.palette) : std::vector<guint8>()};
 }
 
-// What the demuxer's picture on `pad` needs on its way: its format, and whether its pixel
-// aspect ratio is one a converter takes.
-struct DemuxedPicture {
-  bool palette = false;
-  bool sound_aspect = true;
-  int width = 0;
-  int height = 0;
+// The layout of a YUV or grey picture as AVI files store it: planes one after the other,
+// rows not padded. GStreamer pads rows to four bytes unless a buffer says otherwise.
+struct Packing {
+  GstVideoInfo info;
+  gsize size = 0;
+  std::array<gsize, GST_VIDEO_MAX_PLANES> offsets{};
+  std::array<gint, GST_VIDEO_MAX_PLANES> strides{};
 };
 
-DemuxedPicture Examine(GstPad* pad) {
-  DemuxedPicture picture;
+Packing PackedLayout(const GstVideoInfo& info) {
+  Packing packing{info};
+  const GstVideoFormatInfo* format = info.finfo;
+  for (guint plane = 0; plane < GST_VIDEO_INFO_N_PLANES(&info); ++plane) {
+    gint components[GST_VIDEO_MAX_COMPONENTS];
+    gst_video_format_info_component(format, plane, components);
+    const gint width = GST_VIDEO_FORMAT_INFO_SCALE_WIDTH(format, components[0], info.width);
+    const gint height = GST_VIDEO_FORMAT_INFO_SCALE_HEIGHT(format, components[0], info.height);
+    packing.offsets[plane] = packing.size;
+    packing.strides[plane] = width * GST_VIDEO_FORMAT_INFO_PSTRIDE(format, components[0]);
+    packing.size += static_cast<gsize>(packing.strides[plane]) * static_cast<gsize>(height);
+  }
+  return packing;
+}
+
+// A streaming thread: a picture of the packed size, shorter than GStreamer's own layout and
+// not described otherwise, is described as packed.
+GstPadProbeReturn OnPackedPicture(GstPad*, GstPadProbeInfo* info, gpointer data) {
+  const Packing& packing = *static_cast<const Packing*>(data);
+  GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+  const gsize size = gst_buffer_get_size(buffer);
+  if (size < packing.size || size >= GST_VIDEO_INFO_SIZE(&packing.info) ||
+      gst_buffer_get_video_meta(buffer) != nullptr) {
+    return GST_PAD_PROBE_OK;
+  }
+  buffer = gst_buffer_make_writable(buffer);
+  GST_PAD_PROBE_INFO_DATA(info) = buffer;
+  gst_buffer_add_video_meta_full(
+      buffer, GST_VIDEO_FRAME_FLAG_NONE, GST_VIDEO_INFO_FORMAT(&packing.info), packing.info.width,
+      packing.info.height, GST_VIDEO_INFO_N_PLANES(&packing.info),
+      const_cast<gsize*>(packing.offsets.data()), const_cast<gint*>(packing.strides.data()));
+  return GST_PAD_PROBE_OK;
+}
+
+// Whether pictures of `info` could come packed, the way GStreamer does not lay them out.
+bool MayComePacked(const GstVideoInfo& info) {
+  const GstVideoFormatInfo* format = info.finfo;
+  return (GST_VIDEO_FORMAT_INFO_IS_YUV(format) || GST_VIDEO_FORMAT_INFO_IS_GRAY(format)) &&
+         PackedLayout(info).size < GST_VIDEO_INFO_SIZE(&info);
+}
+
+// What the picture on `pad` needs on its way: its layout, whether it is an 8-bit picture with
+// a colour table, and whether its pixel aspect ratio is one a converter takes.
+struct OfferedPicture {
+  bool known = false;
+  GstVideoInfo info;
+  bool palette = false;
+  bool sound_aspect = true;
+};
+
+OfferedPicture Examine(GstPad* pad) {
+  OfferedPicture picture;
   const Owned<GstCaps> caps(gst_pad_get_current_caps(pad));
   if (caps == nullptr || gst_caps_get_size(caps.get()) == 0) return picture;
   const GstStructure* s = gst_caps_get_structure(caps.get(), 0);
-  picture.palette = g_strcmp0(gst_structure_get_string(s, "format"), "RGB8P") == 0 &&
-                    gst_structure_get_int(s, "width", &picture.width) &&
-                    gst_structure_get_int(s, "height", &picture.height);
   gint n = 1;
   gint d = 1;
   if (gst_structure_get_fraction(s, "pixel-aspect-ratio", &n, &d)) {
     picture.sound_aspect = n > 0 && d > 0;
   }
+  // The ratio is set aside to read the rest: the reader refuses a negative one.
+  const Owned<GstCaps> square(gst_caps_copy(caps.get()));
+  gst_caps_set_simple(square.get(), "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+  picture.known = gst_video_info_from_caps(&picture.info, square.get());
+  picture.palette = picture.known && GST_VIDEO_INFO_FORMAT(&picture.info) == GST_VIDEO_FORMAT_RGB8P;
   return picture;
 }
 
@@ -252,17 +309,22 @@ void DescribeUnknownPicture(GstElement* setter, const std::string& path) {
 }
 
 Owned<GstPad> MendedPicture(GstElement* bin, GstPad* pad, const std::string& path) {
-  const DemuxedPicture demuxed = Examine(pad);
-  if (!demuxed.palette && demuxed.sound_aspect) return Ref(pad);
-  const Owned<GstElement> mend = AddMend(bin, pad);
-  if (mend == nullptr) return Ref(pad);
-  if (demuxed.palette) {
+  const OfferedPicture offered = Examine(pad);
+  if (offered.palette) {
     // The demuxer's rows are the right way up already; the colour table is the file's.
     const std::optional<AviPictureFormat> picture = ReadAviPictureFormat(path);
-    LayOutAgain(mend.get(),
-                Relayout{demuxed.width, static_cast<gsize>(demuxed.height), 8, false,
+    LayOutAgain(pad,
+                Relayout{offered.info.width, static_cast<gsize>(offered.info.height), 8, false,
                          PaletteBytes(picture ? picture->palette : std::vector<std::uint32_t>())});
   }
+  if (offered.known && MayComePacked(offered.info)) {
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &OnPackedPicture,
+                      new Packing(PackedLayout(offered.info)),
+                      [](gpointer data) { delete static_cast<Packing*>(data); });
+  }
+  if (offered.sound_aspect) return Ref(pad);
+  const Owned<GstElement> mend = AddMend(bin, pad);
+  if (mend == nullptr) return Ref(pad);
   return Owned<GstPad>(gst_element_get_static_pad(mend.get(), "src"));
 }
 
