@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 #include "graph_fixture.h"
 #include "support/raw_clips.h"
+#include "support/wait.h"
 
 namespace media_test {
 namespace {
@@ -34,10 +37,9 @@ std::optional<Picture> FirstPicture(GstElement* renderer) {
   const GstStructure* given = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
   gst_structure_get_int(given, "width", &picture.width);
   gst_structure_get_int(given, "height", &picture.height);
-  GstCaps* rgb = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGB", "width",
-                                     G_TYPE_INT, picture.width, "height", G_TYPE_INT,
-                                     picture.height, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1,
-                                     1, nullptr);
+  GstCaps* rgb = gst_caps_new_simple(
+      "video/x-raw", "format", G_TYPE_STRING, "RGB", "width", G_TYPE_INT, picture.width, "height",
+      G_TYPE_INT, picture.height, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
   GstSample* converted = gst_video_convert_sample(sample, rgb, 5 * GST_SECOND, nullptr);
   gst_caps_unref(rgb);
   gst_sample_unref(sample);
@@ -74,13 +76,12 @@ bool Near(Rgb8 seen, Rgb8 expected) {
 }
 
 std::string Text(Rgb8 c) {
-  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
-         ")";
+  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
 // The quadrants' colours at points well inside each, away from where sampling blurs them.
-void ExpectQuadrants(const Picture& picture, Rgb8 top_left, Rgb8 top_right,
-                     Rgb8 bottom_left, Rgb8 bottom_right) {
+void ExpectQuadrants(const Picture& picture, Rgb8 top_left, Rgb8 top_right, Rgb8 bottom_left,
+                     Rgb8 bottom_right) {
   const struct {
     const char* where;
     int x;
@@ -188,6 +189,40 @@ TEST_F(UncompressedClipTest, EveryRgbLayoutShowsTheRightWayUpInItsColours) {
       } else {
         ExpectQuadrants(*picture, kTopLeft, kTopRight, kBottomLeft, kBottomRight);
       }
+    }
+  }
+}
+
+// Sets the width the file's bitmap header gives to `width`.
+void SetHeaderWidth(const std::string& path, std::int32_t width) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::size_t format = content.find("strf");
+  ASSERT_NE(format, std::string::npos);
+  file.seekp(static_cast<std::streamoff>(format + 12));
+  file.write(reinterpret_cast<const char*>(&width), sizeof width);
+}
+
+// A header that gives no sound picture is refused as any file that cannot be rendered; one
+// that claims more than its pictures hold plays on to its end without reading past them.
+TEST_F(UncompressedClipTest, DamagedHeadersAreRefusedOrPlayedWithoutHarm) {
+  graph.SetActive(true);
+  for (int bits : {4, 16}) {
+    SCOPED_TRACE(bits);
+    const std::string path = dir / "damaged.avi";
+    WriteDibClip(path, {.bit_count = bits}, 64, 48);
+    SetHeaderWidth(path, 0);
+    graph.ClearGraph();
+    EXPECT_THROW(graph.RenderFile(path), media::EDirectShowException);
+
+    WriteDibClip(path, {.bit_count = bits}, 64, 48);
+    SetHeaderWidth(path, 4096);
+    const int ended = completions + errors;
+    try {
+      PlayFile(path);
+      EXPECT_TRUE(testing_support::WaitUntil([&] { return completions + errors > ended; }, 20000));
+    } catch (const media::EDirectShowException&) {
+      // Refused is as good as played.
     }
   }
 }

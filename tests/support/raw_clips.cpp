@@ -115,7 +115,8 @@ std::string Row(const DibSpec& spec, const std::vector<Rgb8>& palette, int y, in
         filled = 0;
       }
     } else if (spec.bit_count == 16) {
-      const auto masks = spec.masked ? spec.masks : std::array<std::uint32_t, 3>{0x7C00, 0x3E0, 0x1F};
+      const auto masks =
+          spec.masked ? spec.masks : std::array<std::uint32_t, 3>{0x7C00, 0x3E0, 0x1F};
       Put16(row, Field(c.r, masks[0]) | Field(c.g, masks[1]) | Field(c.b, masks[2]));
     } else {
       row += {static_cast<char>(c.b), static_cast<char>(c.g), static_cast<char>(c.r)};
@@ -152,9 +153,9 @@ std::string BitmapHeader(const DibSpec& spec, const std::vector<Rgb8>& palette, 
 
 std::string StreamHeader(int width, int height, std::size_t image_size) {
   std::string header = "vids";
-  for (std::uint32_t value : {0u, 0u, 0u, 0u, 1u, static_cast<unsigned>(kRate), 0u,
-                              static_cast<unsigned>(kFrames), static_cast<unsigned>(image_size),
-                              0xFFFFFFFFu, 0u}) {
+  for (std::uint32_t value :
+       {0u, 0u, 0u, 0u, 1u, static_cast<unsigned>(kRate), 0u, static_cast<unsigned>(kFrames),
+        static_cast<unsigned>(image_size), 0xFFFFFFFFu, 0u}) {
     Put32(header, value);
   }
   for (int value : {0, 0, width, height}) Put16(header, static_cast<std::uint32_t>(value));
@@ -163,10 +164,9 @@ std::string StreamHeader(int width, int height, std::size_t image_size) {
 
 std::string MainHeader(int width, int height, std::size_t image_size) {
   std::string header;
-  for (std::uint32_t value :
-       {1000000u / kRate, 0u, 0u, 0x10u, static_cast<unsigned>(kFrames), 0u, 1u,
-        static_cast<unsigned>(image_size), static_cast<unsigned>(width),
-        static_cast<unsigned>(height), 0u, 0u, 0u, 0u}) {
+  for (std::uint32_t value : {1000000u / kRate, 0u, 0u, 0x10u, static_cast<unsigned>(kFrames), 0u,
+                              1u, static_cast<unsigned>(image_size), static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), 0u, 0u, 0u, 0u}) {
     Put32(header, value);
   }
   return header;
@@ -187,9 +187,9 @@ void WriteDibClip(const std::string& path, const DibSpec& spec, int width, int h
   for (int i = 0; i < height; ++i) {
     picture += Row(spec, palette, spec.bottom_up ? height - 1 - i : i, width, height);
   }
-  const std::string strl = List(
-      "strl", Chunk("strh", StreamHeader(width, height, picture.size())) +
-                  Chunk("strf", BitmapHeader(spec, palette, width, height, picture.size())));
+  const std::string strl =
+      List("strl", Chunk("strh", StreamHeader(width, height, picture.size())) +
+                       Chunk("strf", BitmapHeader(spec, palette, width, height, picture.size())));
   const std::string hdrl =
       List("hdrl", Chunk("avih", MainHeader(width, height, picture.size())) + strl);
   std::string frames;
