@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "media/direct_show_error.h"
+#include "media/gst/decode_scale.h"
 #include "media/gst/raw_picture.h"
 
 namespace media {
@@ -74,13 +75,15 @@ const std::string& PathOf(GstElement* bin) {
 
 // Decoders of the file decode without frame threading: a frame-threaded decoder holds back
 // its first picture until as many frames as it has threads are decoded, which delays the first
-// picture of every file. Slice threading keeps several cores where the codec allows it. A caps
+// picture of every file. Slice threading keeps several cores where the codec allows it. A
+// decoder that can decode at a reduced scale decodes no more than the window shows. A caps
 // setter that the decoder bin plugs (not one of the chain's own, made in its bin) is there
 // for a picture the demuxer did not know, and learns it from the file `path`.
 void OnElementAdded(GstBin* bin, GstBin* parent, GstElement* element, gpointer) {
   if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "thread-type") != nullptr) {
     gst_util_set_object_arg(G_OBJECT(element), "thread-type", "slice");
   }
+  if (DecodesAtReducedScale(element)) DecodeAtCoveringScale(element);
   if (parent != bin && IsUnknownPictureSetter(element)) {
     DescribeUnknownPicture(element, PathOf(GST_ELEMENT(bin)));
   }
