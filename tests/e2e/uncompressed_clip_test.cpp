@@ -1,4 +1,5 @@
-// Uncompressed AVI files on the screen: the right way up and in their colours.
+// Pictures on the screen the right way up and in their colours: uncompressed AVI files, and
+// pictures decoded at a reduced scale.
 #include <filesystem>
 #include <functional>
 
@@ -65,6 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
                     Dib("rgb565_bottom_up",
                         {.bit_count = 16, .masked = true, .masks = {0xF800, 0x07E0, 0x001F}}),
                     Dib("pal4_bottom_up", {.bit_count = 4})),
+    [](const testing::TestParamInfo<RawCase>& info) { return std::string(info.param.name); });
+
+// MPEG-4 at 1280x720, decoded at half its size.
+INSTANTIATE_TEST_SUITE_P(
+    ReducedScale, UncompressedClipTest,
+    testing::Values(RawCase{"mpeg4_1280x720",
+                            [](const std::string& path) {
+                              testing_support::MakeQuadrantClip(path, {"-c:v", "mpeg4"}, 1280, 720);
+                            }}),
     [](const testing::TestParamInfo<RawCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
