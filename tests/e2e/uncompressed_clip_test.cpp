@@ -68,12 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Dib("pal4_bottom_up", {.bit_count = 4})),
     [](const testing::TestParamInfo<RawCase>& info) { return std::string(info.param.name); });
 
-// MPEG-4 at 1280x720, decoded at half its size.
+// Motion JPEG at 1280x720, decoded at half its size.
 INSTANTIATE_TEST_SUITE_P(
     ReducedScale, UncompressedClipTest,
-    testing::Values(RawCase{"mpeg4_1280x720",
+    testing::Values(RawCase{"mjpeg_1280x720",
                             [](const std::string& path) {
-                              testing_support::MakeQuadrantClip(path, {"-c:v", "mpeg4"}, 1280, 720);
+                              testing_support::MakeQuadrantClip(path, {"-c:v", "mjpeg"}, 1280, 720);
                             }}),
     [](const testing::TestParamInfo<RawCase>& info) { return std::string(info.param.name); });
 

@@ -10,8 +10,10 @@ namespace {
 // The show's window: the player's borderless window has this size for as long as it runs.
 constexpr int kWindowWidth = 490;
 constexpr int kWindowHeight = 243;
-// The libav decoders that decode at a reduced scale, and their smallest scale (1/4).
-constexpr const char* kScalingDecoders[] = {"avdec_mjpeg", "avdec_mpeg4"};
+// The decoder that decodes at a reduced scale, the pictures it takes, and its smallest scale
+// (1/4).
+constexpr const char* kScalingDecoder = "avdec_mjpeg";
+constexpr const char* kScaledPictures = "image/jpeg";
 constexpr int kMostScale = 2;
 
 int Divided(int side, int scale) {
@@ -83,13 +85,23 @@ int CoveringScale(int width, int height, int window_width, int window_height, in
   return scale;
 }
 
+const char* ReducedScaleDecoder(const GstCaps* caps) {
+  if (gst_caps_get_size(caps) == 0) return nullptr;
+  const GstStructure* coded = gst_caps_get_structure(caps, 0);
+  int width = 0;
+  int height = 0;
+  if (!gst_structure_has_name(coded, kScaledPictures) ||
+      !gst_structure_get_int(coded, "width", &width) ||
+      !gst_structure_get_int(coded, "height", &height) ||
+      CoveringScale(width, height, kWindowWidth, kWindowHeight, kMostScale) == 0) {
+    return nullptr;
+  }
+  return kScalingDecoder;
+}
+
 bool DecodesAtReducedScale(GstElement* decoder) {
   GstElementFactory* factory = gst_element_get_factory(decoder);
-  if (factory == nullptr) return false;
-  for (const char* name : kScalingDecoders) {
-    if (g_strcmp0(GST_OBJECT_NAME(factory), name) == 0) return true;
-  }
-  return false;
+  return factory != nullptr && g_strcmp0(GST_OBJECT_NAME(factory), kScalingDecoder) == 0;
 }
 
 void DecodeAtCoveringScale(GstElement* decoder) {
