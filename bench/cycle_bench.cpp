@@ -15,7 +15,7 @@
 //   --full-decode  the decoders decode every picture in full, as before they decoded at the
 //                  smallest scale that covers the window: the reference for the CPU figure.
 //
-//   cycle_bench --set mjpeg|mpeg4-720p [--clip-seconds S] [--changes N | --seconds T]
+//   cycle_bench --set mjpeg|mjpeg-720p|mpeg4-720p [--clip-seconds S] [--changes N | --seconds T]
 //               [--warm-up N] [--rss-every N] [--floor] [--full-decode]
 #include <gst/gst.h>
 #include <sys/resource.h>
@@ -213,11 +213,12 @@ double Percentile(std::vector<double> v, double p) {
 
 std::vector<std::string> MakeClips(const std::string& folder, const Options& o) {
   using testing_support::ClipKind;
-  const bool hd = o.set == "mpeg4-720p";
+  const bool hd = o.set == "mpeg4-720p" || o.set == "mjpeg-720p";
+  const bool mpeg4 = o.set == "mpeg4-720p";
   const char* colours[] = {"red", "green", "blue", "white"};
   std::vector<std::string> files;
   for (const char* colour : colours) {
-    testing_support::ClipSpec spec{hd ? ClipKind::Mpeg4 : ClipKind::MjpegPcm, colour,
+    testing_support::ClipSpec spec{mpeg4 ? ClipKind::Mpeg4 : ClipKind::MjpegPcm, colour,
                                    o.clip_seconds, hd ? 1280 : 320, hd ? 720 : 240, 25};
     files.push_back(folder + "/" + std::to_string(files.size()) + "-" + colour + ".avi");
     testing_support::CopyClip(files.back(), spec);
