@@ -80,7 +80,9 @@ TEST_F(DecodeScaleTest, TheRendererGetsThePictureAtTheCoveringScale) {
     EXPECT_EQ(width, c.decoded_width);
     EXPECT_EQ(height, c.decoded_height);
     // Named, never left to the default for the reduced size.
-    if (width != c.width) EXPECT_NE(gst_structure_get_string(picture, "colorimetry"), nullptr);
+    if (width != c.width) {
+      EXPECT_NE(gst_structure_get_string(picture, "colorimetry"), nullptr);
+    }
     gst_sample_unref(sample);
   }
 }

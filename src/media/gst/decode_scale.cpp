@@ -1,7 +1,5 @@
 #include "media/gst/decode_scale.h"
 
-#include <gst/video/video.h>
-
 #include "media/gst/gst_owned.h"
 
 namespace media {
@@ -20,37 +18,6 @@ int Divided(int side, int scale) {
   return (side + (1 << scale) - 1) >> scale;
 }
 
-// A picture decoded at a reduced scale would take the colours of a picture of its reduced
-// size when its format does not name them (a small picture is taken for standard definition,
-// a large one for high definition): the colours of the full size are named on the way out.
-struct FullSize {
-  int width;
-  int height;
-};
-
-GstPadProbeReturn OnDecodedFormat(GstPad*, GstPadProbeInfo* info, gpointer data) {
-  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
-  if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
-  GstCaps* caps = nullptr;
-  gst_event_parse_caps(event, &caps);
-  const GstStructure* picture = gst_caps_get_structure(caps, 0);
-  const char* format = gst_structure_get_string(picture, "format");
-  if (gst_structure_has_field(picture, "colorimetry") || format == nullptr) {
-    return GST_PAD_PROBE_OK;
-  }
-  const FullSize& full = *static_cast<const FullSize*>(data);
-  GstVideoInfo full_info;
-  gst_video_info_set_format(&full_info, gst_video_format_from_string(format), full.width,
-                            full.height);
-  const Owned<gchar> colours(gst_video_colorimetry_to_string(&full_info.colorimetry));
-  if (colours == nullptr) return GST_PAD_PROBE_OK;
-  Owned<GstCaps> named(gst_caps_copy(caps));
-  gst_caps_set_simple(named.get(), "colorimetry", G_TYPE_STRING, colours.get(), nullptr);
-  GST_PAD_PROBE_INFO_DATA(info) = gst_event_new_caps(named.get());
-  gst_event_unref(event);
-  return GST_PAD_PROBE_OK;
-}
-
 // The decoder's input format arrives before the decoder opens: the scale is set from its
 // size, once.
 GstPadProbeReturn OnCodedFormat(GstPad*, GstPadProbeInfo* info, gpointer data) {
@@ -58,19 +25,14 @@ GstPadProbeReturn OnCodedFormat(GstPad*, GstPadProbeInfo* info, gpointer data) {
   if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
   GstCaps* caps = nullptr;
   gst_event_parse_caps(event, &caps);
-  FullSize full{0, 0};
+  int width = 0;
+  int height = 0;
   const GstStructure* coded = gst_caps_get_structure(caps, 0);
-  if (!gst_structure_get_int(coded, "width", &full.width) ||
-      !gst_structure_get_int(coded, "height", &full.height)) {
-    return GST_PAD_PROBE_REMOVE;
+  if (gst_structure_get_int(coded, "width", &width) &&
+      gst_structure_get_int(coded, "height", &height)) {
+    g_object_set(data, "lowres",
+                 CoveringScale(width, height, kWindowWidth, kWindowHeight, kMostScale), nullptr);
   }
-  const int scale = CoveringScale(full.width, full.height, kWindowWidth, kWindowHeight, kMostScale);
-  if (scale == 0) return GST_PAD_PROBE_REMOVE;
-  auto* decoder = GST_ELEMENT(data);
-  g_object_set(decoder, "lowres", scale, nullptr);
-  const Owned<GstPad> out(gst_element_get_static_pad(decoder, "src"));
-  gst_pad_add_probe(out.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnDecodedFormat,
-                    new FullSize(full), [](gpointer size) { delete static_cast<FullSize*>(size); });
   return GST_PAD_PROBE_REMOVE;
 }
 

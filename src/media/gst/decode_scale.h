@@ -7,7 +7,8 @@ namespace media {
 // Decoding no more than the window shows. The libav decoder of Motion JPEG can decode at a
 // half or a quarter of the picture's size; it is chosen for pictures large enough for that,
 // and the file's chain has it decode at the smallest such scale that still covers the show's
-// window in both directions, in the colours the picture has at its full size. Measured
+// window in both directions (it names the picture's colours itself, so that they do not
+// follow the reduced size). Measured
 // against the source picture shrunk to the window, a picture decoded so and stretched by the
 // renderer loses nothing against one decoded in full (bench/README.md). MPEG-4 part 2 is
 // decoded in full: at a reduced scale its motion compensation drifts visibly within a group
