@@ -12,11 +12,8 @@
 //           demuxed and decoded into fakesinks, one after another, for the same time: the
 //           floor that any player of these files pays.
 //
-//   --full-decode  the decoders decode every picture in full, as before they decoded at the
-//                  smallest scale that covers the window: the reference for the CPU figure.
-//
-//   cycle_bench --set mjpeg|mjpeg-720p|mpeg4-720p [--clip-seconds S] [--changes N | --seconds T]
-//               [--warm-up N] [--rss-every N] [--floor] [--full-decode]
+//   cycle_bench --set mjpeg|mpeg4-720p [--clip-seconds S] [--changes N | --seconds T]
+//               [--warm-up N] [--rss-every N] [--floor]
 #include <gst/gst.h>
 #include <sys/resource.h>
 
@@ -49,7 +46,6 @@ struct Options {
   int changes = 50;
   double seconds = 0;  // when set, run for this long instead of a number of changes
   bool floor = false;
-  bool full_decode = false;
   int warm_up = 20;  // changes before descriptors, threads and memory are first read
   int rss_every = 0;  // when set, the resident size is printed every so many changes
 };
@@ -60,10 +56,6 @@ Options Parse(int argc, char** argv) {
     const std::string key = argv[i];
     if (key == "--floor") {
       o.floor = true;
-      continue;
-    }
-    if (key == "--full-decode") {
-      o.full_decode = true;
       continue;
     }
     if (i + 1 >= argc) break;
@@ -188,23 +180,6 @@ void RunFloor(const std::vector<std::string>& files, double seconds) {
   }
 }
 
-// After the player's own choice of scale, on the decoder's input format: decode in full.
-GstPadProbeReturn DecodeInFull(GstPad*, GstPadProbeInfo* info, gpointer decoder) {
-  if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
-  g_object_set(decoder, "lowres", 0, nullptr);
-  return GST_PAD_PROBE_REMOVE;
-}
-
-// Every decoder added to the pipeline that could decode at a reduced scale decodes in full.
-// The pipeline hears of a new element after the file's own chain, so this probe comes after
-// the player's.
-void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
-  if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "lowres") == nullptr) return;
-  GstPad* input = gst_element_get_static_pad(element, "sink");
-  gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &DecodeInFull, element, nullptr);
-  gst_object_unref(input);
-}
-
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -213,12 +188,11 @@ double Percentile(std::vector<double> v, double p) {
 
 std::vector<std::string> MakeClips(const std::string& folder, const Options& o) {
   using testing_support::ClipKind;
-  const bool hd = o.set == "mpeg4-720p" || o.set == "mjpeg-720p";
-  const bool mpeg4 = o.set == "mpeg4-720p";
+  const bool hd = o.set == "mpeg4-720p";
   const char* colours[] = {"red", "green", "blue", "white"};
   std::vector<std::string> files;
   for (const char* colour : colours) {
-    testing_support::ClipSpec spec{mpeg4 ? ClipKind::Mpeg4 : ClipKind::MjpegPcm, colour,
+    testing_support::ClipSpec spec{hd ? ClipKind::Mpeg4 : ClipKind::MjpegPcm, colour,
                                    o.clip_seconds, hd ? 1280 : 320, hd ? 720 : 240, 25};
     files.push_back(folder + "/" + std::to_string(files.size()) + "-" + colour + ".avi");
     testing_support::CopyClip(files.back(), spec);
@@ -257,11 +231,6 @@ int main(int argc, char** argv) {
                                                  GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
                     &OnRendererInput, &screen, nullptr);
   gst_object_unref(input);
-  if (options.full_decode) {
-    GstElement* renderer = media::ElementOf(form.VideoWindow1->Filter());
-    g_signal_connect(GST_ELEMENT_PARENT(renderer), "deep-element-added",
-                     G_CALLBACK(&OnElementAdded), nullptr);
-  }
   form.SetVisible(true);
   form.FormShow();
   const double cpu_start = CpuSeconds();
@@ -309,8 +278,8 @@ int main(int argc, char** argv) {
               options.clip_seconds, screen.changes, screen.frames);
   std::printf("gap ms: median %.1f  p95 %.1f  max %.1f\n", Percentile(screen.gaps_ms, 0.5),
               Percentile(screen.gaps_ms, 0.95), Percentile(screen.gaps_ms, 1.0));
-  std::printf("player %s%s: cpu %.2f s per playback minute\n", options.set.c_str(),
-              options.full_decode ? " (full decode)" : "", cpu_per_minute);
+  std::printf("player %s: cpu %.2f s per playback minute\n", options.set.c_str(),
+              cpu_per_minute);
   if (warmed) {
     std::printf("after %d changes -> end: fds %d -> %d, threads %d -> %d, RSS %ld -> %ld KiB\n",
                 warm_up, fds, fds_end, threads, threads_end, rss, rss_end);

@@ -1,5 +1,4 @@
-// Pictures on the screen the right way up and in their colours: uncompressed AVI files, and
-// pictures decoded at a reduced scale.
+// Uncompressed AVI files on the screen: the right way up and in their colours.
 #include <filesystem>
 
 #include "e2e/player_fixture.h"
@@ -30,16 +29,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Dib("rgb565_bottom_up",
                         {.bit_count = 16, .masked = true, .masks = {0xF800, 0x07E0, 0x001F}}),
                     Dib("pal4_bottom_up", {.bit_count = 4})),
-    ClipName);
-
-// Motion JPEG at 1280x720, decoded at half its size.
-INSTANTIATE_TEST_SUITE_P(
-    ReducedScale, QuadrantClipTest,
-    testing::Values(QuadrantClip{
-        "mjpeg_1280x720",
-        [](const std::string& path) {
-          testing_support::MakeQuadrantClip(path, {"-c:v", "mjpeg"}, 1280, 720);
-        }}),
     ClipName);
 
 }  // namespace

@@ -176,20 +176,9 @@ std::string MainHeader(int width, int height, std::size_t image_size) {
 
 void MakeEncodedRawClip(const std::string& path, const std::string& pixel_format, int width,
                         int height) {
-  MakeQuadrantClip(path, {"-c:v", "rawvideo", "-pix_fmt", pixel_format}, width, height);
-}
-
-void MakeQuadrantClip(const std::string& path, const std::vector<std::string>& codec, int width,
-                      int height) {
-  std::vector<std::string> args = {"ffmpeg",    "-v",
-                                   "error",     "-y",
-                                   "-f",        "lavfi",
-                                   "-i",        QuadrantSource(width, height),
-                                   "-frames:v", std::to_string(kFrames),
-                                   "-r",        std::to_string(kRate)};
-  args.insert(args.end(), codec.begin(), codec.end());
-  args.push_back(path);
-  Run(std::move(args));
+  Run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", QuadrantSource(width, height),
+       "-frames:v", std::to_string(kFrames), "-r", std::to_string(kRate), "-c:v", "rawvideo",
+       "-pix_fmt", pixel_format, path});
 }
 
 void WriteDibClip(const std::string& path, const DibSpec& spec, int width, int height) {

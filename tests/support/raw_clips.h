@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace testing_support {
 
@@ -27,10 +26,6 @@ constexpr Rgb8 kBottomRight{255, 255, 255};
 // cannot.
 void MakeEncodedRawClip(const std::string& path, const std::string& pixel_format, int width,
                         int height);
-
-// Encoded by ffmpeg with the codec arguments `codec` (for example {"-c:v", "mpeg4"}).
-void MakeQuadrantClip(const std::string& path, const std::vector<std::string>& codec, int width,
-                      int height);
 
 // A clip of RGB rows in the files' bitmap format, written here, for the variants that ffmpeg
 // does not write: rows stored bottom up, masked RGB, 1 and 4 bits, short colour tables.

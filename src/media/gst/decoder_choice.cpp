@@ -1,6 +1,5 @@
 #include "media/gst/decoder_choice.h"
 
-#include "media/gst/decode_scale.h"
 #include "media/gst/raw_picture.h"
 
 namespace media {
@@ -15,17 +14,6 @@ gint CompareFactories(gconstpointer a, gconstpointer b) {
       GST_ELEMENT_FACTORY(const_cast<gpointer>(b)), GST_ELEMENT_FACTORY_TYPE_PARSER);
   if (parser_a != parser_b) return parser_a ? -1 : 1;
   return gst_plugin_feature_rank_compare_func(a, b);
-}
-
-// Moves the factory named `name` to the front of `candidates`, when it is among them.
-GList* PutFirst(GList* candidates, const char* name) {
-  for (GList* item = candidates; item != nullptr; item = item->next) {
-    if (g_strcmp0(GST_OBJECT_NAME(item->data), name) == 0) {
-      gpointer factory = item->data;
-      return g_list_prepend(g_list_delete_link(candidates, item), factory);
-    }
-  }
-  return candidates;
 }
 
 }  // namespace
@@ -58,9 +46,6 @@ GValueArray* DecoderChoice::Candidates(GstCaps* caps) {
     }
     candidates.reset(gst_element_factory_list_filter(factories_.get(), caps, GST_PAD_SINK,
                                                      gst_caps_is_fixed(caps)));
-  }
-  if (const char* scaling = ReducedScaleDecoder(caps)) {
-    candidates.reset(PutFirst(candidates.release(), scaling));
   }
   GValueArray* result = g_value_array_new(g_list_length(candidates.get()));
   for (GList* item = candidates.get(); item != nullptr; item = item->next) {

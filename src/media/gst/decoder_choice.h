@@ -12,9 +12,7 @@ namespace media {
 // filtered by the stream's caps. The decoder bin builds that list again from the registry for
 // every file (half a millisecond between one file's end and the next file's first picture);
 // here it is built once and again only when the registry changes. A picture the demuxer did
-// not know is offered a caps setter instead (see raw_picture.h), and a picture large enough
-// to be decoded at a reduced scale the decoder that can, first (see decode_scale.h).
-// Thread-safe.
+// not know is offered a caps setter instead (see raw_picture.h). Thread-safe.
 class DecoderChoice {
  public:
   DecoderChoice() = default;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "media/direct_show_error.h"
-#include "media/gst/decode_scale.h"
 #include "media/gst/raw_picture.h"
 
 namespace media {
@@ -75,15 +74,13 @@ const std::string& PathOf(GstElement* bin) {
 
 // Decoders of the file decode without frame threading: a frame-threaded decoder holds back
 // its first picture until as many frames as it has threads are decoded, which delays the first
-// picture of every file. Slice threading keeps several cores where the codec allows it. A
-// decoder that can decode at a reduced scale decodes no more than the window shows. A caps
+// picture of every file. Slice threading keeps several cores where the codec allows it. A caps
 // setter that the decoder bin plugs (not one of the chain's own, made in its bin) is there
-// for a picture the demuxer did not know, and learns it from the file `path`.
+// for a picture the demuxer did not know, and learns it from the chain's file.
 void OnElementAdded(GstBin* bin, GstBin* parent, GstElement* element, gpointer) {
   if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "thread-type") != nullptr) {
     gst_util_set_object_arg(G_OBJECT(element), "thread-type", "slice");
   }
-  if (DecodesAtReducedScale(element)) DecodeAtCoveringScale(element);
   if (parent != bin && IsUnknownPictureSetter(element)) {
     DescribeUnknownPicture(element, PathOf(GST_ELEMENT(bin)));
   }
@@ -103,9 +100,7 @@ void StopBin(GstElement* bin) {
   gst_element_set_state(bin, GST_STATE_NULL);
 }
 
-void StopOnThread(GstElement* bin, gpointer) {
-  StopBin(bin);
-}
+void StopOnThread(GstElement* bin, gpointer) { StopBin(bin); }
 
 // A thread of GStreamer's own: takes the file's chain to PAUSED, which opens the file.
 void OpenOnThread(GstElement* bin, gpointer tie) {
@@ -182,13 +177,9 @@ void FileChain::Open() {
   gst_element_call_async(bin_.get(), &OpenOnThread, Share(tie_), &Unshare<ChainTie>);
 }
 
-bool FileChain::LetGo() {
-  return tie_->LetGo();
-}
+bool FileChain::LetGo() { return tie_->LetGo(); }
 
-void FileChain::Stop() {
-  StopBin(bin_.get());
-}
+void FileChain::Stop() { StopBin(bin_.get()); }
 
 void FileChain::StopAside() {
   gst_element_call_async(bin_.get(), &StopOnThread, nullptr, nullptr);
