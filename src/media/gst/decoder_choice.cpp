@@ -1,5 +1,7 @@
 #include "media/gst/decoder_choice.h"
 
+#include "media/gst/raw_picture.h"
+
 namespace media {
 namespace {
 
@@ -31,7 +33,9 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 // clang-format on
 GValueArray* DecoderChoice::Candidates(GstCaps* caps) {
   FeatureList candidates;
-  {
+  if (IsUnknownPicture(caps)) {
+    candidates.reset(UnknownPictureCandidates());
+  } else {
     std::lock_guard lock(mutex_);
     const guint32 cookie = gst_registry_get_feature_list_cookie(gst_registry_get());
     if (factories_ == nullptr || cookie != cookie_) {

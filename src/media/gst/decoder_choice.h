@@ -11,7 +11,8 @@ namespace media {
 // itself: every decodable element of at least marginal rank, parsers first, then by rank,
 // filtered by the stream's caps. The decoder bin builds that list again from the registry for
 // every file (half a millisecond between one file's end and the next file's first picture);
-// here it is built once and again only when the registry changes. Thread-safe.
+// here it is built once and again only when the registry changes. A picture the demuxer did
+// not know is offered a caps setter instead (see raw_picture.h). Thread-safe.
 class DecoderChoice {
  public:
   DecoderChoice() = default;

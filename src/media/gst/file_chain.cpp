@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "media/direct_show_error.h"
+#include "media/gst/raw_picture.h"
 
 namespace media {
 namespace {
@@ -64,12 +65,24 @@ void OnNoMorePads(GstElement* decoder, gpointer tie) {
   Shared<ChainTie>(tie).WithGraph([&](ChainListener& graph) { graph.NoMorePads(decoder); });
 }
 
+constexpr const char* kPathKey = "quorvel-path";
+
+// The path of the file whose chain's bin is `bin`; the bin holds it.
+const std::string& PathOf(GstElement* bin) {
+  return *static_cast<const std::string*>(g_object_get_data(G_OBJECT(bin), kPathKey));
+}
+
 // Decoders of the file decode without frame threading: a frame-threaded decoder holds back
 // its first picture until as many frames as it has threads are decoded, which delays the first
-// picture of every file. Slice threading keeps several cores where the codec allows it.
-void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
+// picture of every file. Slice threading keeps several cores where the codec allows it. A caps
+// setter that the decoder bin plugs (not one of the chain's own, made in its bin) is there
+// for a picture the demuxer did not know, and learns it from the chain's file.
+void OnElementAdded(GstBin* bin, GstBin* parent, GstElement* element, gpointer) {
   if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "thread-type") != nullptr) {
     gst_util_set_object_arg(G_OBJECT(element), "thread-type", "slice");
+  }
+  if (parent != bin && IsUnknownPictureSetter(element)) {
+    DescribeUnknownPicture(element, PathOf(GST_ELEMENT(bin)));
   }
 }
 
@@ -154,6 +167,8 @@ FileChain::FileChain(const std::string& path, const std::shared_ptr<DecoderChoic
   ConnectTied(decoder.get(), "pad-added", G_CALLBACK(&OnPadAdded), tie_);
   ConnectTied(decoder.get(), "no-more-pads", G_CALLBACK(&OnNoMorePads), tie_);
   bin_ = Sink(gst_bin_new(nullptr));
+  g_object_set_data_full(G_OBJECT(bin_.get()), kPathKey, new std::string(path),
+                         [](gpointer held) { delete static_cast<std::string*>(held); });
   g_signal_connect(bin_.get(), "deep-element-added", G_CALLBACK(&OnElementAdded), nullptr);
   gst_bin_add(GST_BIN(bin_.get()), decoder.get());
 }
@@ -171,7 +186,8 @@ void FileChain::StopAside() {
 }
 
 GstPad* FileChain::AddVideoOutput(GstElement* bin, GstPad* pad) {
-  GstPad* ghost = gst_ghost_pad_new("video", pad);
+  const Owned<GstPad> picture = MendedPicture(bin, pad, PathOf(bin));
+  GstPad* ghost = gst_ghost_pad_new("video", picture.get());
   gst_pad_set_active(ghost, TRUE);
   gst_element_add_pad(bin, ghost);
   return ghost;
