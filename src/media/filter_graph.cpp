@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/catch_point.h"
+#include "media/closing_abort.h"
 
 namespace media {
 namespace {
@@ -78,6 +79,20 @@ void TFilterGraph::Activate() {
   TellListeners(TControlEvent::ceActive, 1);
 }
 
+// The backend gave its graph up whole, with the members' filters in it: the members forget
+// them, unasked to remove them, and the graph's references go.
+void TFilterGraph::ForgetGraph() {
+  for (TGraphMember* member : members_) member->FilterRemoved();
+  backend_->Release();
+}
+
+// The next file gets a new graph, with the members' filters made again.
+void TFilterGraph::Renew() {
+  ForgetGraph();
+  active_ = false;
+  Activate();
+}
+
 void TFilterGraph::Deactivate() {
   TellListeners(TControlEvent::ceActive, 0);
   for (TGraphMember* member : members_) {
@@ -102,7 +117,15 @@ HRESULT TFilterGraph::RenderFile(const std::string& path) {
   if (!active_) return codes::S_OK;
   TellListeners(TControlEvent::ceFileRendering, 0);
   file_in_graph_.clear();
-  NamingFile(path, [&] { backend_->Render(path); });
+  try {
+    NamingFile(path, [&] { backend_->Render(path); });
+  } catch (const EClosingAbort&) {
+    if (backend_->GraphGivenUp()) ForgetGraph();
+    throw;
+  } catch (...) {
+    if (backend_->GraphGivenUp()) Renew();
+    throw;
+  }
   file_in_graph_ = path;
   backend_->SetAudioVolume(PlatformVolume());
   TellListeners(TControlEvent::ceFileRendered, 0);

@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -112,7 +116,43 @@ std::string CacheName(const ClipSpec& spec) {
          std::to_string(spec.fps) + ".avi";
 }
 
+std::uint32_t LittleEndian32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// Garbles the video chunks among the chunks from `at` to `end`, entering lists.
+void GarbleChunks(std::string& bytes, std::size_t at, std::size_t end, std::mt19937& random) {
+  while (at + 8 <= end) {
+    const std::string id = bytes.substr(at, 4);
+    const std::size_t size = LittleEndian32(bytes, at + 4);
+    const std::size_t data = at + 8;
+    if (data + size > end) throw std::runtime_error("an AVI chunk runs past its list");
+    if (id == "LIST" || id == "RIFF") {
+      GarbleChunks(bytes, data + 4, data + size, random);
+    } else if (id.size() == 4 && (id.substr(2) == "dc" || id.substr(2) == "db")) {
+      for (std::size_t i = data; i < data + size; ++i) bytes[i] = static_cast<char>(random());
+    }
+    at = data + size + (size & 1);
+  }
+}
+
 }  // namespace
+
+void GarbleVideoChunks(const std::string& path, unsigned seed) {
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "AVI ") != 0) {
+    throw std::runtime_error(path + " is no AVI file");
+  }
+  std::mt19937 random(seed);
+  GarbleChunks(bytes, 12, bytes.size(), random);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 void MakeClip(const std::string& path, const ClipSpec& spec) {
   if (spec.kind == ClipKind::H264) {

@@ -124,8 +124,14 @@ bool TForm::TWindow::DispatchPrivate(UINT msg, WPARAM wparam, LPARAM lparam) {
   const HWND handle = handle_;
   const bool outside = number == form_.OutsideRequestMessage;
   if (!form_.Dispatch({number, static_cast<std::intptr_t>(wparam), lparam})) return false;
+  // The quit message a close request posted while the request was handled (a file's open
+  // waits answering the window system) passes every filter: it goes back for the loop.
   MSG queued;
   while (outside && PeekMessageW(&queued, handle, msg, msg, PM_REMOVE | PM_NOYIELD)) {
+    if (queued.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(queued.wParam));
+      break;
+    }
   }
   return true;
 }

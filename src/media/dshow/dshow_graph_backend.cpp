@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "base/win32/wide_text.h"
 #include "diagnostics/diagnostics.h"
 #include "framework/catch_point.h"
+#include "media/closing_abort.h"
 #include "media/dshow/moniker_binding.h"
 #include "media/dshow/pins.h"
 #include "media/dshow/platform_error.h"
 
 namespace media {
 
-DShowGraphBackend::DShowGraphBackend(RendererMaker make_renderer) : make_renderer_(make_renderer) {}
+DShowGraphBackend::DShowGraphBackend(RendererMaker make_renderer,
+                                     std::chrono::milliseconds open_bound)
+    : make_renderer_(make_renderer), open_bound_(open_bound) {}
 
 DShowGraphBackend::~DShowGraphBackend() {
   Release();
@@ -22,6 +26,7 @@ DShowGraphBackend::~DShowGraphBackend() {
 // could not be made fails at its first use.
 void DShowGraphBackend::Create(EventSink sink) {
   Release();
+  given_up_ = false;
   sink_ = std::move(sink);
   CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                    graph_.PutVoid());
@@ -62,14 +67,15 @@ GraphFilter* DShowGraphBackend::Keep(ComPtr<IBaseFilter> filter, const std::stri
 }
 
 bool DShowGraphBackend::AddFilter(GraphFilter* filter) {
-  if (!graph_ || filter == nullptr) return false;
+  if (!graph_ || given_up_ || filter == nullptr) return false;
   const auto* made = static_cast<const DShowFilter*>(filter);
   return SUCCEEDED(graph_->AddFilter(made->Filter(), made->Name().c_str()));
 }
 
 bool DShowGraphBackend::RemoveFilter(GraphFilter* filter) {
+  GiveUpWhileOpening();
   IBaseFilter* object = FilterOf(filter);
-  if (object == nullptr) return false;
+  if (object == nullptr || given_up_) return false;
   object->Stop();
   const bool removed = graph_ && SUCCEEDED(graph_->RemoveFilter(object));
   if (filter == renderer_) {
@@ -80,10 +86,19 @@ bool DShowGraphBackend::RemoveFilter(GraphFilter* filter) {
   return removed;
 }
 
-// Events stop first, so that no WM_GRAPHNOTIFY reaches a window or graph that has gone.
+// The window system's messages are handled while a file opens, and the end of the session
+// among them ends the program there and then: the graph is torn down under the opening, which
+// may hold it for good. It is given up then.
+void DShowGraphBackend::GiveUpWhileOpening() {
+  if (opening_ && !opening_->Settled()) GiveUp();
+}
+
+// Events stop first, so that no WM_GRAPHNOTIFY reaches a window or graph that has gone. A
+// graph given up is not called: only the references held here go.
 void DShowGraphBackend::Release() {
-  if (events_) events_->SetNotifyWindow(0, 0, 0);
-  if (control_) control_->Stop();
+  GiveUpWhileOpening();
+  if (events_ && !given_up_) events_->SetNotifyWindow(0, 0, 0);
+  if (control_ && !given_up_) control_->Stop();
   notify_window_.reset();
   output_.reset();
   renderer_ = nullptr;
@@ -97,7 +112,8 @@ void DShowGraphBackend::Release() {
 }
 
 void DShowGraphBackend::Clear() {
-  if (!graph_) return;
+  GiveUpWhileOpening();
+  if (!graph_ || given_up_) return;
   CheckPlatform(control_->Stop());
   for (const ComPtr<IBaseFilter>& filter : FiltersInGraph()) {
     DisconnectPins(graph_.Get(), filter.Get());
@@ -107,24 +123,52 @@ void DShowGraphBackend::Clear() {
   current_file_ = 0;
 }
 
+// The specification of the cycle has RenderFile build the file's graph on the UI thread and
+// return when it is built. A build can hang for good (a parser that never gives up on a file
+// whose pictures are garbage, a share that stops answering), and the UI thread would hang with
+// it: the window no longer paints, close requests and the end of the session go unanswered.
+// So the build runs on a thread of its own and the UI thread waits for it, bounded, still
+// answering the window system (TUiWait); a build that does not return in time counts as a file
+// that cannot be rendered, and its graph is given up whole.
 void DShowGraphBackend::Render(const std::string& path) {
-  if (!graph_) return;
+  if (!graph_ || given_up_) return;
   current_file_ = 0;
-  CheckPlatform(graph_->RenderFile(base::Widen(path).c_str(), nullptr));
+  opening_ = FileOpening::Start(graph_, base::Widen(path), wait_,
+                                std::chrono::steady_clock::now() + open_bound_);
+  const auto outcome = wait_->Wait([this] { return !opening_ || opening_->Settled(); },
+                                   std::chrono::steady_clock::now() + open_bound_);
+  if (outcome != framework::TUiWait::Outcome::kSettled || given_up_) {
+    GiveUp();
+    if (outcome == framework::TUiWait::Outcome::kTimedOut) CheckPlatform(VFW_E_TIMEOUT);
+    throw EClosingAbort();
+  }
+  const HRESULT result = std::exchange(opening_, nullptr)->Result();
+  CheckPlatform(result);
   current_file_ = ++files_rendered_;
   if (platform_volume_) SetAudioVolume(*platform_volume_);
+}
+
+// The graph is left to the thread that builds it, which releases it if its build ever
+// returns. Its events stop here (their window goes), and the renderer's window leaves the
+// video window without a call into the renderer, which the build may hold.
+void DShowGraphBackend::GiveUp() {
+  if (opening_) std::exchange(opening_, nullptr)->GiveUp();
+  given_up_ = true;
+  notify_window_.reset();
+  if (output_) output_->Abandon();
 }
 
 // The graph's audio control reaches every audio renderer of the file; a file without one
 // refuses the volume.
 bool DShowGraphBackend::SetAudioVolume(int platform_volume) {
   platform_volume_ = platform_volume;
+  if (given_up_) return false;
   ComPtr<IBasicAudio> audio = graph_.As<IBasicAudio>(IID_IBasicAudio);
   return audio && SUCCEEDED(audio->put_Volume(platform_volume));
 }
 
 void DShowGraphBackend::Run() {
-  if (control_) CheckPlatform(control_->Run());
+  if (control_ && !given_up_) CheckPlatform(control_->Run());
 }
 
 bool DShowGraphBackend::IsMember(IBaseFilter* filter) const {
