@@ -6,6 +6,7 @@
 
 #include "framework/catch_point.h"
 #include "media/closing_abort.h"
+#include "media/stall_watch.h"
 
 namespace media {
 namespace {
@@ -25,8 +26,7 @@ void NamingFile(const std::string& file, Step&& step) {
 }  // namespace
 
 TFilterGraph::TFilterGraph(std::string name, std::unique_ptr<GraphBackend> backend)
-    : name_(std::move(name)), backend_(std::move(backend)),
-      progress_timer_(name_, false, 1000) {
+    : name_(std::move(name)), backend_(std::move(backend)), progress_timer_(name_, false, 1000) {
   progress_timer_.OnTimer = [this](framework::TTimer&) { backend_->CheckProgress(); };
 }
 
@@ -197,11 +197,15 @@ void TFilterGraph::DeliverEvents() {
   }
 }
 
-// A take that ended almost at once has its end told later (TakePacer): the event goes back to
-// the front of the queue and this delivery ends; a timer makes the next one.
+// A file's end is told once its last picture has stood for its whole time: a platform that
+// signals the end as soon as the last picture is shown (DirectShow's renderer does) would
+// otherwise cut a slide show's last picture short. A take that ended almost at once has its
+// end told later too (TakePacer). The event goes back to the front of the queue and this
+// delivery ends; a timer makes the next one.
 bool TFilterGraph::HoldEnd(TGraphEvent& event) {
   if (event.Code != EC_COMPLETE || end_held_) return false;
-  const auto hold = pacer_.HoldBeforeEnd(TakePacer::Clock::now());
+  const auto hold = std::max<TakePacer::Clock::duration>(
+      pacer_.HoldBeforeEnd(TakePacer::Clock::now()), TimeLeftToPlay(backend_->Progress()));
   if (hold == TakePacer::Clock::duration::zero()) return false;
   end_held_ = true;
   {

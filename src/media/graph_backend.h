@@ -6,6 +6,7 @@
 
 #include "media/base_filter_record.h"
 #include "media/graph_protocol.h"
+#include "media/play_progress.h"
 
 namespace media {
 
@@ -83,6 +84,8 @@ class GraphBackend {
   // streams have stopped delivering (neither data nor an end nor an error) is reported as an
   // error while playing, so that the show goes on.
   virtual void CheckProgress() {}
+  // Where the file now running stands; empty values where the backend cannot tell. UI thread.
+  virtual PlayProgress Progress() { return {}; }
 };
 
 }  // namespace media

@@ -33,9 +33,9 @@ int Pattern(const std::string& colour) {
 std::string VideoSource(const ClipSpec& spec) {
   const int frames = static_cast<int>(std::lround(spec.seconds * spec.fps));
   return "videotestsrc pattern=" + std::to_string(Pattern(spec.colour)) +
-         " num-buffers=" + std::to_string(frames) + " ! video/x-raw,format=I420,width=" +
-         std::to_string(spec.width) + ",height=" + std::to_string(spec.height) +
-         ",framerate=" + std::to_string(spec.fps) + "/1";
+         " num-buffers=" + std::to_string(frames) +
+         " ! video/x-raw,format=I420,width=" + std::to_string(spec.width) +
+         ",height=" + std::to_string(spec.height) + ",framerate=" + std::to_string(spec.fps) + "/1";
 }
 
 std::string AudioSource(const ClipSpec& spec) {
@@ -91,12 +91,12 @@ void RunPipeline(const std::string& description) {
 }
 
 void RunFfmpeg(const std::string& path, const ClipSpec& spec) {
-  const std::string source = "color=c=" + spec.colour + ":s=" + std::to_string(spec.width) +
-                             "x" + std::to_string(spec.height) + ":r=" +
-                             std::to_string(spec.fps);
-  std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", source,
-                                   "-t", std::to_string(spec.seconds), "-c:v", "libx264",
-                                   "-pix_fmt", "yuv420p", path};
+  const std::string source = "color=c=" + spec.colour + ":s=" + std::to_string(spec.width) + "x" +
+                             std::to_string(spec.height) + ":r=" + std::to_string(spec.fps);
+  std::vector<std::string> args = {
+      "ffmpeg", "-v",      "error",    "-y",      "-f",
+      "lavfi",  "-i",      source,     "-t",      std::to_string(spec.seconds),
+      "-c:v",   "libx264", "-pix_fmt", "yuv420p", path};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -111,9 +111,8 @@ void RunFfmpeg(const std::string& path, const ClipSpec& spec) {
 
 std::string CacheName(const ClipSpec& spec) {
   return std::to_string(static_cast<int>(spec.kind)) + "-" + spec.colour + "-" +
-         std::to_string(static_cast<int>(spec.seconds * 1000)) + "-" +
-         std::to_string(spec.width) + "x" + std::to_string(spec.height) + "-" +
-         std::to_string(spec.fps) + ".avi";
+         std::to_string(static_cast<int>(spec.seconds * 1000)) + "-" + std::to_string(spec.width) +
+         "x" + std::to_string(spec.height) + "-" + std::to_string(spec.fps) + ".avi";
 }
 
 std::uint32_t LittleEndian32(const std::string& bytes, std::size_t at) {

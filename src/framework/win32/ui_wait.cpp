@@ -47,7 +47,9 @@ TUiWait::TUiWait() : platform_(std::make_unique<TPlatform>()) {}
 
 TUiWait::~TUiWait() = default;
 
-void TUiWait::Wake() { SetEvent(platform_->wake); }
+void TUiWait::Wake() {
+  SetEvent(platform_->wake);
+}
 
 TUiWait::Outcome TUiWait::Wait(const std::function<bool()>& settled,
                                std::chrono::steady_clock::time_point deadline) {
@@ -59,8 +61,8 @@ TUiWait::Outcome TUiWait::Wait(const std::function<bool()>& settled,
     if (now >= deadline) return Outcome::kTimedOut;
     const auto step = std::chrono::ceil<std::chrono::milliseconds>(
         std::min<Clock::duration>(deadline - now, kClosingLook));
-    MsgWaitForMultipleObjectsEx(1, &platform_->wake, static_cast<DWORD>(step.count()),
-                                QS_ALLINPUT, 0);
+    MsgWaitForMultipleObjectsEx(1, &platform_->wake, static_cast<DWORD>(step.count()), QS_ALLINPUT,
+                                0);
     if (!DispatchSystemMessages()) return Outcome::kClosing;
   }
 }

@@ -15,8 +15,9 @@
 namespace media {
 
 DShowGraphBackend::DShowGraphBackend(RendererMaker make_renderer,
-                                     std::chrono::milliseconds open_bound)
-    : make_renderer_(make_renderer), open_bound_(open_bound) {}
+                                     std::chrono::milliseconds open_bound,
+                                     std::chrono::milliseconds stall_limit)
+    : make_renderer_(make_renderer), open_bound_(open_bound), stall_watch_(stall_limit) {}
 
 DShowGraphBackend::~DShowGraphBackend() {
   Release();
@@ -45,6 +46,8 @@ void DShowGraphBackend::Create(EventSink sink) {
   if (events_) {
     events_->SetNotifyWindow(reinterpret_cast<OAHWND>(notify_window_->Handle()), WM_GRAPHNOTIFY, 0);
   }
+  tap_ = std::make_unique<SampleTap>();
+  if (graph_ && tap_->Filter()) graph_->AddFilter(tap_->Filter().Get(), L"Sample Tap");
 }
 
 RendererHandles DShowGraphBackend::CreateRenderer(const std::string& name) {
@@ -103,6 +106,8 @@ void DShowGraphBackend::Release() {
   output_.reset();
   renderer_ = nullptr;
   made_.clear();
+  tap_.reset();
+  running_ = false;
   events_.Reset();
   control_.Reset();
   capture_builder_.Reset();
@@ -114,6 +119,7 @@ void DShowGraphBackend::Release() {
 void DShowGraphBackend::Clear() {
   GiveUpWhileOpening();
   if (!graph_ || given_up_) return;
+  running_ = false;
   CheckPlatform(control_->Stop());
   for (const ComPtr<IBaseFilter>& filter : FiltersInGraph()) {
     DisconnectPins(graph_.Get(), filter.Get());
@@ -133,6 +139,7 @@ void DShowGraphBackend::Clear() {
 void DShowGraphBackend::Render(const std::string& path) {
   if (!graph_ || given_up_) return;
   current_file_ = 0;
+  if (tap_) tap_->Forget();
   opening_ = FileOpening::Start(graph_, base::Widen(path), wait_,
                                 std::chrono::steady_clock::now() + open_bound_);
   const auto outcome = wait_->Wait([this] { return !opening_ || opening_->Settled(); },
@@ -144,8 +151,50 @@ void DShowGraphBackend::Render(const std::string& path) {
   }
   const HRESULT result = std::exchange(opening_, nullptr)->Result();
   CheckPlatform(result);
+  PutTapOnVideoPath();
   current_file_ = ++files_rendered_;
   if (platform_volume_) SetAudioVolume(*platform_volume_);
+}
+
+namespace {
+
+ComPtr<IPin> PinOf(IBaseFilter* filter, PIN_DIRECTION wanted) {
+  ComPtr<IPin> found;
+  ForEachPin(filter, [&](IPin* pin) {
+    PIN_DIRECTION direction{};
+    if (!found && pin->QueryDirection(&direction) == S_OK && direction == wanted) {
+      pin->AddRef();
+      *found.Put() = pin;
+    }
+  });
+  return found;
+}
+
+}  // namespace
+
+// The file's building does not try the tap (it looks for a way to the renderer only through
+// filters that convert): the tap goes in front of the renderer here, taking the pictures as
+// the renderer would. Where it does not connect, the pictures go to the renderer as built.
+void DShowGraphBackend::PutTapOnVideoPath() {
+  if (!tap_ || !tap_->Filter() || renderer_ == nullptr) return;
+  const ComPtr<IPin> renderer_in = PinOf(FilterOf(renderer_), PINDIR_INPUT);
+  const ComPtr<IPin> tap_in = PinOf(tap_->Filter().Get(), PINDIR_INPUT);
+  const ComPtr<IPin> tap_out = PinOf(tap_->Filter().Get(), PINDIR_OUTPUT);
+  ComPtr<IPin> upstream;
+  if (!renderer_in || !tap_in || !tap_out || FAILED(renderer_in->ConnectedTo(upstream.Put()))) {
+    return;
+  }
+  graph_->Disconnect(upstream.Get());
+  graph_->Disconnect(renderer_in.Get());
+  if (SUCCEEDED(graph_->ConnectDirect(upstream.Get(), tap_in.Get(), nullptr)) &&
+      SUCCEEDED(graph_->ConnectDirect(tap_out.Get(), renderer_in.Get(), nullptr))) {
+    return;
+  }
+  graph_->Disconnect(upstream.Get());
+  graph_->Disconnect(tap_in.Get());
+  graph_->Disconnect(tap_out.Get());
+  graph_->Disconnect(renderer_in.Get());
+  graph_->ConnectDirect(upstream.Get(), renderer_in.Get(), nullptr);
 }
 
 // The graph is left to the thread that builds it, which releases it if its build ever
@@ -168,10 +217,58 @@ bool DShowGraphBackend::SetAudioVolume(int platform_volume) {
 }
 
 void DShowGraphBackend::Run() {
-  if (control_ && !given_up_) CheckPlatform(control_->Run());
+  if (!control_ || given_up_) return;
+  ended_ = false;
+  run_at_ = std::chrono::steady_clock::now();
+  stall_watch_.Started(run_at_);
+  CheckPlatform(control_->Run());
+  running_ = true;
 }
 
+// A file that has stopped delivering without an end or an error (a share that hangs) would
+// hold the show for good: once it stalls it counts as an error while playing, once, and the
+// next file starts.
+void DShowGraphBackend::CheckProgress() {
+  if (!running_ || ended_ || given_up_) return;
+  if (!stall_watch_.Stalled(Progress(), std::chrono::steady_clock::now())) return;
+  running_ = false;
+  TGraphEvent event{EC_ERROR_STILLPLAYING, VFW_E_TIMEOUT, "The file stopped delivering data.",
+                    current_file_};
+  ::diagnostics::GraphEvent(EventCodeName(event.Code), event.Code, event.File, event.Param1,
+                            event.Text);
+  if (sink_) sink_(std::move(event));
+}
+
+namespace {
+
+std::optional<PlayProgress::Time> StreamTime(HRESULT result, LONGLONG time) {
+  if (FAILED(result)) return std::nullopt;
+  return PlayProgress::Time(time * 100);
+}
+
+}  // namespace
+
+// The file's running time is taken from the moment it was run: the graph's position is no
+// measure of it, as the renderer may report the time of the picture it shows (Wine's does),
+// which stands for as long as a slide stands. For the same reason no position is told, and
+// a stall is known by its pictures' times alone.
+PlayProgress DShowGraphBackend::Progress() {
+  if (!graph_ || given_up_ || current_file_ == 0) return {};
+  PlayProgress progress;
+  if (const ComPtr<IMediaSeeking> seeking = graph_.As<IMediaSeeking>(IID_IMediaSeeking)) {
+    LONGLONG time = 0;
+    // A length of nothing is the graph not knowing it (Wine's says so).
+    if (SUCCEEDED(seeking->GetDuration(&time)) && time > 0)
+      progress.duration = StreamTime(S_OK, time);
+  }
+  progress.running = std::chrono::steady_clock::now() - run_at_;
+  if (tap_) progress.delivered = tap_->Delivered();
+  return progress;
+}
+
+// The members' filters and the sample tap stay in the graph from file to file.
 bool DShowGraphBackend::IsMember(IBaseFilter* filter) const {
+  if (tap_ && filter == tap_->Filter().Get()) return true;
   return std::any_of(made_.begin(), made_.end(),
                      [filter](const auto& made) { return made->Filter() == filter; });
 }
@@ -216,6 +313,7 @@ void DShowGraphBackend::TakeEvents() {
   LONG_PTR param1 = 0;
   while (NextQueuedEvent(code, param1)) {
     const std::optional<long> told = ComponentEvent(code);
+    if (told == EC_COMPLETE) ended_ = true;
     if (told && current_file_ != 0) Post(*told, param1);
   }
 }

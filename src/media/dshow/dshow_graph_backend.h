@@ -15,7 +15,9 @@
 #include "media/dshow/dshow_filter.h"
 #include "media/dshow/file_opening.h"
 #include "media/dshow/renderer_maker.h"
+#include "media/dshow/sample_tap.h"
 #include "media/graph_backend.h"
+#include "media/stall_watch.h"
 
 namespace media {
 
@@ -47,8 +49,10 @@ class DShowGraphBackend : public GraphBackend {
   // share in a few seconds, and such a file must play.
   static constexpr std::chrono::milliseconds kOpenBound = std::chrono::seconds(30);
 
+  // `stall_limit`: see CheckProgress.
   explicit DShowGraphBackend(RendererMaker make_renderer,
-                             std::chrono::milliseconds open_bound = kOpenBound);
+                             std::chrono::milliseconds open_bound = kOpenBound,
+                             std::chrono::milliseconds stall_limit = StallWatch::kLimit);
   ~DShowGraphBackend() override;
 
   void Create(EventSink sink) override;
@@ -70,6 +74,10 @@ class DShowGraphBackend : public GraphBackend {
   bool SetAudioVolume(int platform_volume) override;
   void Run() override;
   std::uint64_t CurrentFile() const override { return current_file_; }
+  // A running file stalls by StallWatch's rule: the pictures' times come from the sample tap
+  // on the video path, the running time from the moment the file was run.
+  void CheckProgress() override;
+  PlayProgress Progress() override;
 
   // The filter graph manager, for inspection by tests; null while no graph exists.
   IGraphBuilder* Graph() const { return graph_.Get(); }
@@ -84,9 +92,16 @@ class DShowGraphBackend : public GraphBackend {
   GraphFilter* Keep(ComPtr<IBaseFilter> filter, const std::string& name);
   void GiveUp();
   void GiveUpWhileOpening();
+  void PutTapOnVideoPath();
 
   const RendererMaker make_renderer_;
   const std::chrono::milliseconds open_bound_;
+  StallWatch stall_watch_;
+  // The sample grabber on the video path, made and added with each graph.
+  std::unique_ptr<SampleTap> tap_;
+  bool running_ = false;                            // Run succeeded for the file in the graph
+  bool ended_ = false;                              // the running file has told its end
+  std::chrono::steady_clock::time_point run_at_{};  // when the file in the graph was run
   // Woken by the opening thread; shared with it, as it may outlive the backend.
   const std::shared_ptr<framework::TUiWait> wait_ = std::make_shared<framework::TUiWait>();
   // The graph was given up with a build that had not returned: nothing calls into it again,

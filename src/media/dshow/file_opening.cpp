@@ -78,12 +78,20 @@ std::shared_ptr<FileOpening> FileOpening::Start(ComPtr<IGraphBuilder> graph, std
   return std::make_shared<FileOpening>(state);
 }
 
-bool FileOpening::Settled() const { return state_->settled; }
+bool FileOpening::Settled() const {
+  return state_->settled;
+}
 
-HRESULT FileOpening::Result() const { return state_->result; }
+HRESULT FileOpening::Result() const {
+  return state_->result;
+}
 
-void FileOpening::GiveUp() { state_->given_up = true; }
+void FileOpening::GiveUp() {
+  state_->given_up = true;
+}
 
-int FileOpening::Unfinished() { return g_unfinished; }
+int FileOpening::Unfinished() {
+  return g_unfinished;
+}
 
 }  // namespace media
