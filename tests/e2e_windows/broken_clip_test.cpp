@@ -1,4 +1,6 @@
 // A clip in the show that cannot be played.
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -139,6 +141,27 @@ INSTANTIATE_TEST_SUITE_P(Requests, EndDuringOpenTest, ::testing::Values("close",
                          [](const auto& info) {
                            return std::string(info.param) == "close" ? "WmClose" : "EndOfSession";
                          });
+
+// A clip held open without sharing for a moment at its turn (an antivirus scan, a copy in
+// progress) is tried again while the lock lasts, and plays once it is gone.
+using LockedClipTest = WindowsPlayerTest;
+
+TEST_F(LockedClipTest, AClipLockedForAMomentAtItsTurnPlaysOnceTheLockIsGone) {
+  AddClip("a.avi", "green", 4);
+  AddClip("b.avi", "red", 4);
+  StartPlayingUntil(Colour::Green);
+  // Taken within a second or two of Wine starting the helper, well before b.avi's turn.
+  e2e::PlayerProcess holder(QUORVEL_WINE, "",
+                            {QUORVEL_SEND_MESSAGE, "hold", "Z:" + MoviePath("b.avi"), "5000"});
+  EXPECT_TRUE(centre_->Until(e2e::Shows(Colour::Red), 30s))
+      << ::testing::PrintToString(centre_->Pictures());
+  EXPECT_FALSE(std::filesystem::exists(ErrorsDir())) << "a report was made";
+  const std::optional<int> held = holder.WaitForExit(kExitBound);
+  ASSERT_TRUE(held.has_value());
+  EXPECT_TRUE(WIFEXITED(*held) && WEXITSTATUS(*held) == 0) << "the clip was never held";
+  EXPECT_EQ(RunSendMessage("close").exit_code, 0);
+  ExpectEndsWithExitCodeZero();
+}
 
 }  // namespace
 }  // namespace e2e_windows
