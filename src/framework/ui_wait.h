@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "framework/close_request.h"
+
 namespace framework {
 
 // Holds the UI thread, with a bound, while another thread finishes something the UI thread
@@ -29,11 +31,11 @@ class TUiWait {
   void Wake();
 
   // UI thread: waits until `settled` holds (kSettled), `deadline` has passed (kTimedOut), or
-  // the program is asked to close (kClosing; CloseRequested, or the application's loop
-  // ending). `settled` runs on the UI thread and does its own locking; it is asked again after
-  // every Wake and at least every kClosingLook.
-  Outcome Wait(const std::function<bool()>& settled,
-               std::chrono::steady_clock::time_point deadline);
+  // the program is asked to close (kClosing: `closing` says so, or the application's loop is
+  // ending). `settled` runs on the UI thread and does its own locking; it and `closing` are
+  // asked again after every Wake and at least every kClosingLook.
+  Outcome Wait(const std::function<bool()>& settled, std::chrono::steady_clock::time_point deadline,
+               const std::function<bool()>& closing = CloseRequested);
 
  private:
   class TPlatform;

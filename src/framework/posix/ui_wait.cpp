@@ -31,7 +31,8 @@ void TUiWait::Wake() {
 }
 
 TUiWait::Outcome TUiWait::Wait(const std::function<bool()>& settled,
-                               std::chrono::steady_clock::time_point deadline) {
+                               std::chrono::steady_clock::time_point deadline,
+                               const std::function<bool()>& closing) {
   using Clock = std::chrono::steady_clock;
   for (;;) {
     std::uint64_t seen = 0;
@@ -40,7 +41,7 @@ TUiWait::Outcome TUiWait::Wait(const std::function<bool()>& settled,
       seen = platform_->wakes;
     }
     if (settled()) return Outcome::kSettled;
-    if (CloseRequested()) return Outcome::kClosing;
+    if (closing()) return Outcome::kClosing;
     const auto now = Clock::now();
     if (now >= deadline) return Outcome::kTimedOut;
     std::unique_lock lock(platform_->mutex);

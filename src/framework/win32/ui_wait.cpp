@@ -52,11 +52,12 @@ void TUiWait::Wake() {
 }
 
 TUiWait::Outcome TUiWait::Wait(const std::function<bool()>& settled,
-                               std::chrono::steady_clock::time_point deadline) {
+                               std::chrono::steady_clock::time_point deadline,
+                               const std::function<bool()>& closing) {
   using Clock = std::chrono::steady_clock;
   for (;;) {
     if (settled()) return Outcome::kSettled;
-    if (CloseRequested() || LoopEnding()) return Outcome::kClosing;
+    if (closing() || LoopEnding()) return Outcome::kClosing;
     const auto now = Clock::now();
     if (now >= deadline) return Outcome::kTimedOut;
     const auto step = std::chrono::ceil<std::chrono::milliseconds>(

@@ -273,30 +273,25 @@ std::uint64_t GstGraphBackend::CurrentFile() const {
 // A file that prerolls at once leaves the earlier files' chains to be stopped once it runs;
 // for one that takes longer they are stopped while it is waited for, so that they never
 // outlive the start of the next file by more than a moment. A request to close ends the wait
-// within kClosingLook.
+// within TUiWait::kClosingLook.
 GstGraphBackend::Preroll GstGraphBackend::WaitForPreroll(PlatformError& failure) {
   using Clock = std::chrono::steady_clock;
   const auto asked = Clock::now();
-  const auto deadline = asked + preroll_timeout_;
-  const auto settled = [this] { return file_.preroll_done || file_.preroll_error.has_value(); };
-  for (;;) {
-    {
-      std::unique_lock lock(mutex_);
-      preroll_changed_.wait_until(lock, std::min(deadline, Clock::now() + kClosingLook), settled);
-      if (file_.preroll_error) {
-        failure = *file_.preroll_error;
-        return Preroll::kFailed;
-      }
-      if (file_.preroll_done) return Preroll::kDone;
-    }
-    if (closing_()) return Preroll::kClosing;
-    const auto now = Clock::now();
-    if (now >= deadline) {
-      failure = {codes::VFW_E_TIMEOUT, StatusText(codes::VFW_E_TIMEOUT)};
-      return Preroll::kFailed;
-    }
-    if (now >= asked + kRetiredGrace) StopRetired();  // it can call back into the graph
+  const auto settled = [&] {
+    if (Clock::now() >= asked + kRetiredGrace) StopRetired();  // it can call back into the graph
+    std::lock_guard lock(mutex_);
+    return file_.preroll_done || file_.preroll_error.has_value();
+  };
+  const auto outcome = preroll_wait_.Wait(settled, asked + preroll_timeout_, closing_);
+  std::lock_guard lock(mutex_);
+  if (file_.preroll_error) {
+    failure = *file_.preroll_error;
+    return Preroll::kFailed;
   }
+  if (file_.preroll_done) return Preroll::kDone;
+  if (outcome == framework::TUiWait::Outcome::kClosing) return Preroll::kClosing;
+  failure = {codes::VFW_E_TIMEOUT, StatusText(codes::VFW_E_TIMEOUT)};
+  return Preroll::kFailed;
 }
 
 // Takes the file's chain out of the graph and stops it at once.
@@ -391,7 +386,7 @@ GstBusSyncReply GstGraphBackend::OnBusMessage(GstBus*, GstMessage* message, gpoi
 void GstGraphBackend::PrerollDone() {
   std::lock_guard lock(mutex_);
   if (file_.number != 0 && !file_.prerolled) file_.preroll_done = true;
-  preroll_changed_.notify_all();
+  preroll_wait_.Wake();
 }
 
 void GstGraphBackend::Ended() {
@@ -431,7 +426,7 @@ void GstGraphBackend::PrerollFailed(PlatformError error) {
   std::lock_guard lock(mutex_);
   if (file_.number == 0 || file_.prerolled || file_.preroll_error) return;
   file_.preroll_error = std::move(error);
-  preroll_changed_.notify_all();
+  preroll_wait_.Wake();
 }
 
 void GstGraphBackend::OpenFailed() {

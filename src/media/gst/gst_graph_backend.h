@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "framework/close_request.h"
+#include "framework/ui_wait.h"
 #include "media/graph_backend.h"
 #include "media/gst/chain_tie.h"
 #include "media/gst/decoder_choice.h"
@@ -53,12 +53,11 @@ class GstGraphBackend : public GraphBackend, private ChainListener {
   // How long the earlier files' chains may wait for the new file's first picture before they
   // are stopped anyway.
   static constexpr std::chrono::milliseconds kRetiredGrace{100};
-  // How often Render, while it waits, asks whether the program is to close.
-  static constexpr std::chrono::milliseconds kClosingLook{50};
 
   // `make_renderer`: the video output's renderer (MakeXRenderer, or MakeNullRenderer to run
   // without a display). `stall_limit`: see CheckProgress. `closing`: whether the program is
-  // asked to close; any thread-safe predicate, cheap enough to ask every kClosingLook.
+  // asked to close; any thread-safe predicate, cheap enough to ask every
+  // TUiWait::kClosingLook.
   // `preroll_timeout`: kPrerollTimeout, shorter in tests.
   explicit GstGraphBackend(RendererMaker make_renderer,
                            std::chrono::milliseconds stall_limit = kStallLimit,
@@ -157,7 +156,8 @@ class GstGraphBackend : public GraphBackend, private ChainListener {
   std::atomic<bool> ended_{false};  // the running file has reached its end
 
   mutable std::mutex mutex_;
-  std::condition_variable preroll_changed_;
+  // Woken whenever the file's preroll outcome changes.
+  framework::TUiWait preroll_wait_;
   FileState file_;
   std::uint64_t files_rendered_ = 0;
   // The chain of the file in the graph, and whether CheckProgress found it stalled; UI thread.
