@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "framework/catch_point.h"
+#include "media/closing_abort.h"
+#include "media/stall_watch.h"
 
 namespace media {
 namespace {
@@ -24,8 +26,7 @@ void NamingFile(const std::string& file, Step&& step) {
 }  // namespace
 
 TFilterGraph::TFilterGraph(std::string name, std::unique_ptr<GraphBackend> backend)
-    : name_(std::move(name)), backend_(std::move(backend)),
-      progress_timer_(name_, false, 1000) {
+    : name_(std::move(name)), backend_(std::move(backend)), progress_timer_(name_, false, 1000) {
   progress_timer_.OnTimer = [this](framework::TTimer&) { backend_->CheckProgress(); };
 }
 
@@ -78,6 +79,20 @@ void TFilterGraph::Activate() {
   TellListeners(TControlEvent::ceActive, 1);
 }
 
+// The backend gave its graph up whole, with the members' filters in it: the members forget
+// them, unasked to remove them, and the graph's references go.
+void TFilterGraph::ForgetGraph() {
+  for (TGraphMember* member : members_) member->FilterRemoved();
+  backend_->Release();
+}
+
+// The next file gets a new graph, with the members' filters made again.
+void TFilterGraph::Renew() {
+  ForgetGraph();
+  active_ = false;
+  Activate();
+}
+
 void TFilterGraph::Deactivate() {
   TellListeners(TControlEvent::ceActive, 0);
   for (TGraphMember* member : members_) {
@@ -102,7 +117,15 @@ HRESULT TFilterGraph::RenderFile(const std::string& path) {
   if (!active_) return codes::S_OK;
   TellListeners(TControlEvent::ceFileRendering, 0);
   file_in_graph_.clear();
-  NamingFile(path, [&] { backend_->Render(path); });
+  try {
+    NamingFile(path, [&] { backend_->Render(path); });
+  } catch (const EClosingAbort&) {
+    if (backend_->GraphGivenUp()) ForgetGraph();
+    throw;
+  } catch (...) {
+    if (backend_->GraphGivenUp()) Renew();
+    throw;
+  }
   file_in_graph_ = path;
   backend_->SetAudioVolume(PlatformVolume());
   TellListeners(TControlEvent::ceFileRendered, 0);
@@ -174,11 +197,15 @@ void TFilterGraph::DeliverEvents() {
   }
 }
 
-// A take that ended almost at once has its end told later (TakePacer): the event goes back to
-// the front of the queue and this delivery ends; a timer makes the next one.
+// A file's end is told once its last picture has stood for its whole time: a platform that
+// signals the end as soon as the last picture is shown (DirectShow's renderer does) would
+// otherwise cut a slide show's last picture short. A take that ended almost at once has its
+// end told later too (TakePacer). The event goes back to the front of the queue and this
+// delivery ends; a timer makes the next one.
 bool TFilterGraph::HoldEnd(TGraphEvent& event) {
   if (event.Code != EC_COMPLETE || end_held_) return false;
-  const auto hold = pacer_.HoldBeforeEnd(TakePacer::Clock::now());
+  const auto hold = std::max<TakePacer::Clock::duration>(
+      pacer_.HoldBeforeEnd(TakePacer::Clock::now()), TimeLeftToPlay(backend_->Progress()));
   if (hold == TakePacer::Clock::duration::zero()) return false;
   end_held_ = true;
   {

@@ -61,6 +61,8 @@ class TFilterGraph {
  private:
   void Activate();
   void Deactivate();
+  void ForgetGraph();
+  void Renew();
   void TellListeners(TControlEvent event, int param);
   void QueueEvent(TGraphEvent event);
   void DeliverEvents();

@@ -6,6 +6,7 @@
 
 #include "media/base_filter_record.h"
 #include "media/graph_protocol.h"
+#include "media/play_progress.h"
 
 namespace media {
 
@@ -60,10 +61,16 @@ class GraphBackend {
 
   // Stops the graph, unlinks every filter and removes every filter that is not a member's.
   virtual void Clear() = 0;
-  // Builds the chain that plays `path` and prerolls it; the graph is then ready to run. Raises
-  // EDirectShowException when the file cannot be rendered, and the silent EClosingAbort when
-  // the program is asked to close while the file is being rendered.
+  // Builds the chain that plays `path` and prerolls it; the graph is then ready to run. The
+  // file is opened off the UI thread, which waits for it with a bound and stays responsive
+  // meanwhile. Raises EDirectShowException when the file cannot be rendered (VFW_E_TIMEOUT
+  // when it did not open within the bound), and the silent EClosingAbort when the program is
+  // asked to close while the file is being rendered.
   virtual void Render(const std::string& path) = 0;
+  // Whether the graph was given up whole after a Render that raised: an opening that never
+  // returned may hold it, so nothing calls into it again. The members' filters went with it;
+  // Release lets go of what is held here, and Create makes a new graph.
+  virtual bool GraphGivenUp() const { return false; }
   // Sets the audio volume in hundredths of a decibel, -10000 (silence) to 0 (full); returns
   // false when the graph has no audio control. Also applies to files rendered later.
   virtual bool SetAudioVolume(int platform_volume) = 0;
@@ -77,6 +84,8 @@ class GraphBackend {
   // streams have stopped delivering (neither data nor an end nor an error) is reported as an
   // error while playing, so that the show goes on.
   virtual void CheckProgress() {}
+  // Where the file now running stands; empty values where the backend cannot tell. UI thread.
+  virtual PlayProgress Progress() { return {}; }
 };
 
 }  // namespace media

@@ -37,6 +37,11 @@ class VideoOutput {
   // Stops the renderer and cuts its input, before it leaves the graph. Raises
   // EDirectShowException when either step fails.
   virtual void Undock() = 0;
+
+  // The renderer's graph was given up (GraphBackend::GraphGivenUp) and may hold the renderer
+  // for good: the renderer's picture leaves the window without a call into the renderer, and
+  // the output does nothing from now on.
+  virtual void Abandon() {}
 };
 
 }  // namespace media

@@ -12,6 +12,8 @@
 //   send_message find         prints the id of the player window's process
 //   send_message fault        makes the player fault: a thread started in its process at
 //                             address 0, where nothing handles the access violation
+//   send_message hold FILE MS opens FILE without sharing and holds it for MS milliseconds, as
+//                             an antivirus scan or a copy in progress does
 //
 // Exit codes: 0 sent, 2 no such window, 1 wrong use. Output is UTF-8 on stdout.
 #include <fcntl.h>
@@ -119,14 +121,23 @@ int ToPlayer(const std::wstring& command) {
   return kWrongUse;
 }
 
+int Hold(const wchar_t* path, const wchar_t* milliseconds) {
+  const HANDLE file = CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return kWrongUse;
+  Sleep(static_cast<DWORD>(_wtoi(milliseconds)));
+  CloseHandle(file);
+  return kSent;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdout), _O_BINARY);  // lines end in \n, as the tests on Linux read them
+  if (argc == 4 && std::wstring(argv[1]) == L"hold") return Hold(argv[2], argv[3]);
   if (argc != 2) {
-    std::fputs(
-        "usage: send_message close|after-show|after-show-close|end-session|close-box|find|fault\n",
-        stderr);
+    std::fputs("usage: send_message close|after-show|after-show-close|end-session|close-box|find|"
+               "fault|hold FILE MS\n",
+               stderr);
     return kWrongUse;
   }
   const std::wstring command = argv[1];

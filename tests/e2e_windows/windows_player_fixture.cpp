@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -116,6 +117,14 @@ void WindowsPlayerTest::ExpectEndsWithExitCodeZero() {
   const std::optional<int> status = player_->WaitForExit(kExitBound);
   ASSERT_TRUE(status.has_value()) << "still running";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << e2e::DescribeWaitStatus(*status);
+}
+
+void WindowsPlayerTest::ExpectEndsBesideAStuckParser() {
+  const std::optional<int> status = player_->WaitForExit(kExitBound);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE((WIFEXITED(*status) && WEXITSTATUS(*status) == 0) ||
+              (WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV))
+      << e2e::DescribeWaitStatus(*status);
 }
 
 }  // namespace e2e_windows

@@ -73,6 +73,11 @@ class WindowsPlayerTest : public ::testing::Test {
 
   // Waits for the player's end; a failure unless it ends with exit code 0 within kExitBound.
   void ExpectEndsWithExitCodeZero();
+  // The same, for a player that ends while a thread of Wine's media parser is stuck in a file
+  // for good: Wine's own end of the process then now and then dies of SIGSEGV in the parser's
+  // native threads, after the program has ended its own way (Windows ends it with exit code
+  // 0). A failure unless it ends within kExitBound, with exit code 0 or so.
+  void ExpectEndsBesideAStuckParser();
 
   // The show's folder in the temporary folder, holding bin, Movie and Errors; a test may name
   // it otherwise before SetUp.

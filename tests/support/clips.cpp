@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -29,9 +33,9 @@ int Pattern(const std::string& colour) {
 std::string VideoSource(const ClipSpec& spec) {
   const int frames = static_cast<int>(std::lround(spec.seconds * spec.fps));
   return "videotestsrc pattern=" + std::to_string(Pattern(spec.colour)) +
-         " num-buffers=" + std::to_string(frames) + " ! video/x-raw,format=I420,width=" +
-         std::to_string(spec.width) + ",height=" + std::to_string(spec.height) +
-         ",framerate=" + std::to_string(spec.fps) + "/1";
+         " num-buffers=" + std::to_string(frames) +
+         " ! video/x-raw,format=I420,width=" + std::to_string(spec.width) +
+         ",height=" + std::to_string(spec.height) + ",framerate=" + std::to_string(spec.fps) + "/1";
 }
 
 std::string AudioSource(const ClipSpec& spec) {
@@ -87,12 +91,12 @@ void RunPipeline(const std::string& description) {
 }
 
 void RunFfmpeg(const std::string& path, const ClipSpec& spec) {
-  const std::string source = "color=c=" + spec.colour + ":s=" + std::to_string(spec.width) +
-                             "x" + std::to_string(spec.height) + ":r=" +
-                             std::to_string(spec.fps);
-  std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", source,
-                                   "-t", std::to_string(spec.seconds), "-c:v", "libx264",
-                                   "-pix_fmt", "yuv420p", path};
+  const std::string source = "color=c=" + spec.colour + ":s=" + std::to_string(spec.width) + "x" +
+                             std::to_string(spec.height) + ":r=" + std::to_string(spec.fps);
+  std::vector<std::string> args = {
+      "ffmpeg", "-v",      "error",    "-y",      "-f",
+      "lavfi",  "-i",      source,     "-t",      std::to_string(spec.seconds),
+      "-c:v",   "libx264", "-pix_fmt", "yuv420p", path};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -107,12 +111,47 @@ void RunFfmpeg(const std::string& path, const ClipSpec& spec) {
 
 std::string CacheName(const ClipSpec& spec) {
   return std::to_string(static_cast<int>(spec.kind)) + "-" + spec.colour + "-" +
-         std::to_string(static_cast<int>(spec.seconds * 1000)) + "-" +
-         std::to_string(spec.width) + "x" + std::to_string(spec.height) + "-" +
-         std::to_string(spec.fps) + ".avi";
+         std::to_string(static_cast<int>(spec.seconds * 1000)) + "-" + std::to_string(spec.width) +
+         "x" + std::to_string(spec.height) + "-" + std::to_string(spec.fps) + ".avi";
+}
+
+std::uint32_t LittleEndian32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// Garbles the video chunks among the chunks from `at` to `end`, entering lists.
+void GarbleChunks(std::string& bytes, std::size_t at, std::size_t end, std::mt19937& random) {
+  while (at + 8 <= end) {
+    const std::string id = bytes.substr(at, 4);
+    const std::size_t size = LittleEndian32(bytes, at + 4);
+    const std::size_t data = at + 8;
+    if (data + size > end) throw std::runtime_error("an AVI chunk runs past its list");
+    if (id == "LIST" || id == "RIFF") {
+      GarbleChunks(bytes, data + 4, data + size, random);
+    } else if (id.size() == 4 && (id.substr(2) == "dc" || id.substr(2) == "db")) {
+      for (std::size_t i = data; i < data + size; ++i) bytes[i] = static_cast<char>(random());
+    }
+    at = data + size + (size & 1);
+  }
 }
 
 }  // namespace
+
+void GarbleVideoChunks(const std::string& path, unsigned seed) {
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "AVI ") != 0) {
+    throw std::runtime_error(path + " is no AVI file");
+  }
+  std::mt19937 random(seed);
+  GarbleChunks(bytes, 12, bytes.size(), random);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 void MakeClip(const std::string& path, const ClipSpec& spec) {
   if (spec.kind == ClipKind::H264) {

@@ -36,4 +36,10 @@ void CopyClip(const std::string& path, const ClipSpec& spec);
 void MakeSlideClip(const std::string& path, const std::vector<std::string>& colours,
                    int seconds_each);
 
+// Fills the data of every video chunk of the AVI file at `path` with random bytes (from
+// `seed`), leaving its headers, its index and its sound as they are: a file that every player
+// opens and no decoder can make a picture of. Throws std::runtime_error when the file is no
+// AVI.
+void GarbleVideoChunks(const std::string& path, unsigned seed);
+
 }  // namespace testing_support

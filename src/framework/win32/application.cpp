@@ -51,15 +51,17 @@ void DispatchQueued(const MSG& message) {
   });
 }
 
-// The process ends without running the destructors of static objects: the program's other
-// threads (the crash reporter's, the graph's streaming threads) still run and may use them,
-// and nothing of the program is left to clean up after its forms are gone.
+// The process ends without running the destructors of static objects or unloading its
+// modules: the program's other threads (the crash reporter's, the graph's streaming threads, a
+// file's open that never returned) still run and may use them, and nothing of the program is
+// left to clean up after its forms are gone.
 void EndSession() {
   MarkCloseRequested();
   if (Application != nullptr) {
     Application->Terminate();
     Application->DestroyForms();
   }
+  TerminateProcess(GetCurrentProcess(), 0);
   std::_Exit(0);
 }
 

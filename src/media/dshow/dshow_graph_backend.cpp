@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "base/win32/wide_text.h"
 #include "diagnostics/diagnostics.h"
 #include "framework/catch_point.h"
+#include "media/closing_abort.h"
 #include "media/dshow/moniker_binding.h"
 #include "media/dshow/pins.h"
 #include "media/dshow/platform_error.h"
 
 namespace media {
 
-DShowGraphBackend::DShowGraphBackend(RendererMaker make_renderer) : make_renderer_(make_renderer) {}
+DShowGraphBackend::DShowGraphBackend(RendererMaker make_renderer,
+                                     std::chrono::milliseconds open_bound,
+                                     std::chrono::milliseconds stall_limit)
+    : make_renderer_(make_renderer), open_bound_(open_bound), stall_watch_(stall_limit) {}
 
 DShowGraphBackend::~DShowGraphBackend() {
   Release();
@@ -22,6 +27,7 @@ DShowGraphBackend::~DShowGraphBackend() {
 // could not be made fails at its first use.
 void DShowGraphBackend::Create(EventSink sink) {
   Release();
+  given_up_ = false;
   sink_ = std::move(sink);
   CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                    graph_.PutVoid());
@@ -40,6 +46,8 @@ void DShowGraphBackend::Create(EventSink sink) {
   if (events_) {
     events_->SetNotifyWindow(reinterpret_cast<OAHWND>(notify_window_->Handle()), WM_GRAPHNOTIFY, 0);
   }
+  tap_ = std::make_unique<SampleTap>();
+  if (graph_ && tap_->Filter()) graph_->AddFilter(tap_->Filter().Get(), L"Sample Tap");
 }
 
 RendererHandles DShowGraphBackend::CreateRenderer(const std::string& name) {
@@ -62,14 +70,15 @@ GraphFilter* DShowGraphBackend::Keep(ComPtr<IBaseFilter> filter, const std::stri
 }
 
 bool DShowGraphBackend::AddFilter(GraphFilter* filter) {
-  if (!graph_ || filter == nullptr) return false;
+  if (!graph_ || given_up_ || filter == nullptr) return false;
   const auto* made = static_cast<const DShowFilter*>(filter);
   return SUCCEEDED(graph_->AddFilter(made->Filter(), made->Name().c_str()));
 }
 
 bool DShowGraphBackend::RemoveFilter(GraphFilter* filter) {
+  GiveUpWhileOpening();
   IBaseFilter* object = FilterOf(filter);
-  if (object == nullptr) return false;
+  if (object == nullptr || given_up_) return false;
   object->Stop();
   const bool removed = graph_ && SUCCEEDED(graph_->RemoveFilter(object));
   if (filter == renderer_) {
@@ -80,14 +89,25 @@ bool DShowGraphBackend::RemoveFilter(GraphFilter* filter) {
   return removed;
 }
 
-// Events stop first, so that no WM_GRAPHNOTIFY reaches a window or graph that has gone.
+// The window system's messages are handled while a file opens, and the end of the session
+// among them ends the program there and then: the graph is torn down under the opening, which
+// may hold it for good. It is given up then.
+void DShowGraphBackend::GiveUpWhileOpening() {
+  if (opening_ && !opening_->Settled()) GiveUp();
+}
+
+// Events stop first, so that no WM_GRAPHNOTIFY reaches a window or graph that has gone. A
+// graph given up is not called: only the references held here go.
 void DShowGraphBackend::Release() {
-  if (events_) events_->SetNotifyWindow(0, 0, 0);
-  if (control_) control_->Stop();
+  GiveUpWhileOpening();
+  if (events_ && !given_up_) events_->SetNotifyWindow(0, 0, 0);
+  if (control_ && !given_up_) control_->Stop();
   notify_window_.reset();
   output_.reset();
   renderer_ = nullptr;
   made_.clear();
+  tap_.reset();
+  running_ = false;
   events_.Reset();
   control_.Reset();
   capture_builder_.Reset();
@@ -97,7 +117,9 @@ void DShowGraphBackend::Release() {
 }
 
 void DShowGraphBackend::Clear() {
-  if (!graph_) return;
+  GiveUpWhileOpening();
+  if (!graph_ || given_up_) return;
+  running_ = false;
   CheckPlatform(control_->Stop());
   for (const ComPtr<IBaseFilter>& filter : FiltersInGraph()) {
     DisconnectPins(graph_.Get(), filter.Get());
@@ -107,27 +129,146 @@ void DShowGraphBackend::Clear() {
   current_file_ = 0;
 }
 
+// The specification of the cycle has RenderFile build the file's graph on the UI thread and
+// return when it is built. A build can hang for good (a parser that never gives up on a file
+// whose pictures are garbage, a share that stops answering), and the UI thread would hang with
+// it: the window no longer paints, close requests and the end of the session go unanswered.
+// So the build runs on a thread of its own and the UI thread waits for it, bounded, still
+// answering the window system (TUiWait); a build that does not return in time counts as a file
+// that cannot be rendered, and its graph is given up whole.
 void DShowGraphBackend::Render(const std::string& path) {
-  if (!graph_) return;
+  if (!graph_ || given_up_) return;
   current_file_ = 0;
-  CheckPlatform(graph_->RenderFile(base::Widen(path).c_str(), nullptr));
+  if (tap_) tap_->Forget();
+  opening_ = FileOpening::Start(graph_, base::Widen(path), wait_,
+                                std::chrono::steady_clock::now() + open_bound_);
+  const auto outcome = wait_->Wait([this] { return !opening_ || opening_->Settled(); },
+                                   std::chrono::steady_clock::now() + open_bound_);
+  if (outcome != framework::TUiWait::Outcome::kSettled || given_up_) {
+    GiveUp();
+    if (outcome == framework::TUiWait::Outcome::kTimedOut) CheckPlatform(VFW_E_TIMEOUT);
+    throw EClosingAbort();
+  }
+  const HRESULT result = std::exchange(opening_, nullptr)->Result();
+  CheckPlatform(result);
+  PutTapOnVideoPath();
   current_file_ = ++files_rendered_;
   if (platform_volume_) SetAudioVolume(*platform_volume_);
+}
+
+namespace {
+
+ComPtr<IPin> PinOf(IBaseFilter* filter, PIN_DIRECTION wanted) {
+  ComPtr<IPin> found;
+  ForEachPin(filter, [&](IPin* pin) {
+    PIN_DIRECTION direction{};
+    if (!found && pin->QueryDirection(&direction) == S_OK && direction == wanted) {
+      pin->AddRef();
+      *found.Put() = pin;
+    }
+  });
+  return found;
+}
+
+}  // namespace
+
+// The file's building does not try the tap (it looks for a way to the renderer only through
+// filters that convert): the tap goes in front of the renderer here, taking the pictures as
+// the renderer would. Where it does not connect, the pictures go to the renderer as built.
+void DShowGraphBackend::PutTapOnVideoPath() {
+  if (!tap_ || !tap_->Filter() || renderer_ == nullptr) return;
+  const ComPtr<IPin> renderer_in = PinOf(FilterOf(renderer_), PINDIR_INPUT);
+  const ComPtr<IPin> tap_in = PinOf(tap_->Filter().Get(), PINDIR_INPUT);
+  const ComPtr<IPin> tap_out = PinOf(tap_->Filter().Get(), PINDIR_OUTPUT);
+  ComPtr<IPin> upstream;
+  if (!renderer_in || !tap_in || !tap_out || FAILED(renderer_in->ConnectedTo(upstream.Put()))) {
+    return;
+  }
+  graph_->Disconnect(upstream.Get());
+  graph_->Disconnect(renderer_in.Get());
+  if (SUCCEEDED(graph_->ConnectDirect(upstream.Get(), tap_in.Get(), nullptr)) &&
+      SUCCEEDED(graph_->ConnectDirect(tap_out.Get(), renderer_in.Get(), nullptr))) {
+    return;
+  }
+  graph_->Disconnect(upstream.Get());
+  graph_->Disconnect(tap_in.Get());
+  graph_->Disconnect(tap_out.Get());
+  graph_->Disconnect(renderer_in.Get());
+  graph_->ConnectDirect(upstream.Get(), renderer_in.Get(), nullptr);
+}
+
+// The graph is left to the thread that builds it, which releases it if its build ever
+// returns. Its events stop here (their window goes), and the renderer's window leaves the
+// video window without a call into the renderer, which the build may hold.
+void DShowGraphBackend::GiveUp() {
+  if (opening_) std::exchange(opening_, nullptr)->GiveUp();
+  given_up_ = true;
+  notify_window_.reset();
+  if (output_) output_->Abandon();
 }
 
 // The graph's audio control reaches every audio renderer of the file; a file without one
 // refuses the volume.
 bool DShowGraphBackend::SetAudioVolume(int platform_volume) {
   platform_volume_ = platform_volume;
+  if (given_up_) return false;
   ComPtr<IBasicAudio> audio = graph_.As<IBasicAudio>(IID_IBasicAudio);
   return audio && SUCCEEDED(audio->put_Volume(platform_volume));
 }
 
 void DShowGraphBackend::Run() {
-  if (control_) CheckPlatform(control_->Run());
+  if (!control_ || given_up_) return;
+  ended_ = false;
+  run_at_ = std::chrono::steady_clock::now();
+  stall_watch_.Started(run_at_);
+  CheckPlatform(control_->Run());
+  running_ = true;
 }
 
+// A file that has stopped delivering without an end or an error (a share that hangs) would
+// hold the show for good: once it stalls it counts as an error while playing, once, and the
+// next file starts.
+void DShowGraphBackend::CheckProgress() {
+  if (!running_ || ended_ || given_up_) return;
+  if (!stall_watch_.Stalled(Progress(), std::chrono::steady_clock::now())) return;
+  running_ = false;
+  TGraphEvent event{EC_ERROR_STILLPLAYING, VFW_E_TIMEOUT, "The file stopped delivering data.",
+                    current_file_};
+  ::diagnostics::GraphEvent(EventCodeName(event.Code), event.Code, event.File, event.Param1,
+                            event.Text);
+  if (sink_) sink_(std::move(event));
+}
+
+namespace {
+
+std::optional<PlayProgress::Time> StreamTime(HRESULT result, LONGLONG time) {
+  if (FAILED(result)) return std::nullopt;
+  return PlayProgress::Time(time * 100);
+}
+
+}  // namespace
+
+// The file's running time is taken from the moment it was run: the graph's position is no
+// measure of it, as the renderer may report the time of the picture it shows (Wine's does),
+// which stands for as long as a slide stands. For the same reason no position is told, and
+// a stall is known by its pictures' times alone.
+PlayProgress DShowGraphBackend::Progress() {
+  if (!graph_ || given_up_ || current_file_ == 0) return {};
+  PlayProgress progress;
+  if (const ComPtr<IMediaSeeking> seeking = graph_.As<IMediaSeeking>(IID_IMediaSeeking)) {
+    LONGLONG time = 0;
+    // A length of nothing is the graph not knowing it (Wine's says so).
+    if (SUCCEEDED(seeking->GetDuration(&time)) && time > 0)
+      progress.duration = StreamTime(S_OK, time);
+  }
+  progress.running = std::chrono::steady_clock::now() - run_at_;
+  if (tap_) progress.delivered = tap_->Delivered();
+  return progress;
+}
+
+// The members' filters and the sample tap stay in the graph from file to file.
 bool DShowGraphBackend::IsMember(IBaseFilter* filter) const {
+  if (tap_ && filter == tap_->Filter().Get()) return true;
   return std::any_of(made_.begin(), made_.end(),
                      [filter](const auto& made) { return made->Filter() == filter; });
 }
@@ -172,6 +313,7 @@ void DShowGraphBackend::TakeEvents() {
   LONG_PTR param1 = 0;
   while (NextQueuedEvent(code, param1)) {
     const std::optional<long> told = ComponentEvent(code);
+    if (told == EC_COMPLETE) ended_ = true;
     if (told && current_file_ != 0) Post(*told, param1);
   }
 }

@@ -2,17 +2,22 @@
 
 #include "media/dshow/dshow_api.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "framework/ui_wait.h"
 #include "framework/win32/message_window.h"
 #include "media/dshow/com_ptr.h"
 #include "media/dshow/dshow_filter.h"
+#include "media/dshow/file_opening.h"
 #include "media/dshow/renderer_maker.h"
+#include "media/dshow/sample_tap.h"
 #include "media/graph_backend.h"
+#include "media/stall_watch.h"
 
 namespace media {
 
@@ -32,10 +37,22 @@ constexpr UINT WM_GRAPHNOTIFY = WM_APP + 1;
 // of the file in the graph, and handed to the event sink. Events queued before a Clear are
 // dropped there, so that none is told as the next file's.
 //
+// A file's chain is built on a thread of its own (FileOpening) while the UI thread waits with
+// a bound; a graph whose build does not return within it is given up whole, with the thread
+// that builds it (see Render).
+//
 // UI thread only, with COM initialised on it as a single-threaded apartment (PlatformStart).
 class DShowGraphBackend : public GraphBackend {
  public:
-  explicit DShowGraphBackend(RendererMaker make_renderer);
+  // How long Render waits for a file's chain to be built before it gives the graph up. A
+  // local file is built in well under a second, one on a cold disk, a busy USB stick or a
+  // share in a few seconds, and such a file must play.
+  static constexpr std::chrono::milliseconds kOpenBound = std::chrono::seconds(30);
+
+  // `stall_limit`: see CheckProgress.
+  explicit DShowGraphBackend(RendererMaker make_renderer,
+                             std::chrono::milliseconds open_bound = kOpenBound,
+                             std::chrono::milliseconds stall_limit = StallWatch::kLimit);
   ~DShowGraphBackend() override;
 
   void Create(EventSink sink) override;
@@ -47,12 +64,20 @@ class DShowGraphBackend : public GraphBackend {
   bool RemoveFilter(GraphFilter* filter) override;
   void Release() override;
   void Clear() override;
-  // Builds the graph for `path` (IGraphBuilder::RenderFile); a partial build, with some stream
-  // left out, is a success. The picture is prerolled when the graph runs.
+  // Builds the graph for `path` (IGraphBuilder::RenderFile) off the UI thread; a partial
+  // build, with some stream left out, is a success. The picture is prerolled when the graph
+  // runs. A build that has not returned when the bound has passed, or when the program is
+  // asked to close, gives the graph up (GraphGivenUp) and raises VFW_E_TIMEOUT or
+  // EClosingAbort.
   void Render(const std::string& path) override;
+  bool GraphGivenUp() const override { return given_up_; }
   bool SetAudioVolume(int platform_volume) override;
   void Run() override;
   std::uint64_t CurrentFile() const override { return current_file_; }
+  // A running file stalls by StallWatch's rule: the pictures' times come from the sample tap
+  // on the video path, the running time from the moment the file was run.
+  void CheckProgress() override;
+  PlayProgress Progress() override;
 
   // The filter graph manager, for inspection by tests; null while no graph exists.
   IGraphBuilder* Graph() const { return graph_.Get(); }
@@ -65,8 +90,25 @@ class DShowGraphBackend : public GraphBackend {
   bool IsMember(IBaseFilter* filter) const;
   std::vector<ComPtr<IBaseFilter>> FiltersInGraph() const;
   GraphFilter* Keep(ComPtr<IBaseFilter> filter, const std::string& name);
+  void GiveUp();
+  void GiveUpWhileOpening();
+  void PutTapOnVideoPath();
 
   const RendererMaker make_renderer_;
+  const std::chrono::milliseconds open_bound_;
+  StallWatch stall_watch_;
+  // The sample grabber on the video path, made and added with each graph.
+  std::unique_ptr<SampleTap> tap_;
+  bool running_ = false;                            // Run succeeded for the file in the graph
+  bool ended_ = false;                              // the running file has told its end
+  std::chrono::steady_clock::time_point run_at_{};  // when the file in the graph was run
+  // Woken by the opening thread; shared with it, as it may outlive the backend.
+  const std::shared_ptr<framework::TUiWait> wait_ = std::make_shared<framework::TUiWait>();
+  // The graph was given up with a build that had not returned: nothing calls into it again,
+  // and Release only lets go of the references held here.
+  bool given_up_ = false;
+  // The file being opened while Render waits; null otherwise.
+  std::shared_ptr<FileOpening> opening_;
   ComPtr<IGraphBuilder> graph_;
   ComPtr<ICaptureGraphBuilder2> capture_builder_;
   ComPtr<IMediaControl> control_;

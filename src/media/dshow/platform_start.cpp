@@ -1,5 +1,6 @@
 #include "media/platform_start.h"
 #include "media/dshow/dshow_api.h"
+#include "media/dshow/file_opening.h"
 #include "media/dshow/platform_error.h"
 
 namespace media {
@@ -13,8 +14,16 @@ PlatformStart::PlatformStart() {
   CheckPlatform(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 }
 
+// Leaving the apartment unloads the platform's modules that were loaded in it. A build of a
+// given-up graph that never returned still runs inside them, and so do their own threads:
+// the process then ends here, at once, with the exit code of a normal end, without unloading
+// anything under them (Wine's parser crashes the process otherwise).
 PlatformStart::~PlatformStart() {
-  CoUninitialize();
+  if (FileOpening::Unfinished() == 0) {
+    CoUninitialize();
+  } else {
+    TerminateProcess(GetCurrentProcess(), 0);
+  }
 }
 
 // The apartment was joined by the constructor.

@@ -11,6 +11,7 @@ DShowRenderer MakeWindowRenderer() {
 }
 
 bool WindowVideoOutput::Dock(std::uintptr_t window) {
+  if (abandoned_) return true;
   if (!control_) renderer_->QueryInterface(IID_IVideoWindow, control_.PutVoid());
   if (!control_) return false;
   window_ = reinterpret_cast<HWND>(window);
@@ -35,7 +36,7 @@ void WindowVideoOutput::DockSteps() {
 
 // Not checked: the renderer follows the window's size as well as it can.
 void WindowVideoOutput::PlaceAt(int width, int height) {
-  if (control_ && InputConnected()) control_->SetWindowPosition(0, 0, width, height);
+  if (!abandoned_ && control_ && InputConnected()) control_->SetWindowPosition(0, 0, width, height);
 }
 
 void WindowVideoOutput::Place(framework::TSize size) {
@@ -50,17 +51,32 @@ void WindowVideoOutput::Expose() {
 }
 
 bool WindowVideoOutput::InputConnected() const {
-  return AnyPinConnected(renderer_);
+  return !abandoned_ && AnyPinConnected(renderer_);
 }
 
 // The renderer's window leaves the video window before the renderer is stopped, so that it
 // never outlives its owner as a child; neither step can fail in a way that matters here.
 void WindowVideoOutput::Undock() {
+  if (abandoned_) return;
   if (control_ && InputConnected()) {
     control_->put_Visible(OAFALSE);
     control_->put_Owner(0);
   }
   StopAndDisconnect(renderer_);
+}
+
+// The video window's children are the renderers docked into it; they belong to this thread,
+// so hiding them is a call into the window system alone.
+void WindowVideoOutput::Abandon() {
+  abandoned_ = true;
+  if (window_ == nullptr) return;
+  EnumChildWindows(
+      window_,
+      [](HWND child, LPARAM) -> BOOL {
+        ShowWindow(child, SW_HIDE);
+        return TRUE;
+      },
+      0);
 }
 
 }  // namespace media

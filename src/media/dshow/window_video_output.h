@@ -24,6 +24,8 @@ class WindowVideoOutput : public VideoOutput {
   void Expose() override;
   bool InputConnected() const override;
   void Undock() override;
+  // Hides the renderer's window, a child of the video window on this thread.
+  void Abandon() override;
 
  private:
   void DockSteps();
@@ -32,6 +34,7 @@ class WindowVideoOutput : public VideoOutput {
   IBaseFilter* renderer_;
   ComPtr<IVideoWindow> control_;
   HWND window_ = nullptr;
+  bool abandoned_ = false;
 };
 
 }  // namespace media

@@ -7,8 +7,8 @@
 #include <memory>
 #include <utility>
 
-#include "media/closing_abort.h"
 #include "diagnostics/diagnostics.h"
+#include "media/closing_abort.h"
 #include "media/gst/filter_binding.h"
 #include "media/gst/pads.h"
 
@@ -46,16 +46,19 @@ GstClockTime Later(GstClockTime a, GstClockTime b) {
 
 }  // namespace
 
-GstGraphBackend::GstGraphBackend(RendererMaker make_renderer,
-                                 std::chrono::milliseconds stall_limit,
+GstGraphBackend::GstGraphBackend(RendererMaker make_renderer, std::chrono::milliseconds stall_limit,
                                  std::function<bool()> closing,
                                  std::chrono::milliseconds preroll_timeout)
-    : make_renderer_(make_renderer), stall_limit_(stall_limit), closing_(std::move(closing)),
+    : make_renderer_(make_renderer),
+      stall_watch_(stall_limit),
+      closing_(std::move(closing)),
       preroll_timeout_(preroll_timeout) {
   gst_init(nullptr, nullptr);
 }
 
-GstGraphBackend::~GstGraphBackend() { Release(); }
+GstGraphBackend::~GstGraphBackend() {
+  Release();
+}
 
 void GstGraphBackend::Create(EventSink sink) {
   if (pipeline_ != nullptr) Release();
@@ -208,8 +211,7 @@ bool GstGraphBackend::SetAudioVolume(int platform_volume) {
 void GstGraphBackend::Run() {
   if (pipeline_ == nullptr) return;
   ended_ = false;
-  last_position_ = -1;
-  position_moved_ = std::chrono::steady_clock::now();
+  stall_watch_.Started(std::chrono::steady_clock::now());
   const bool ran =
       gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
   // Also when the run failed: the player is idle then, and nothing of the earlier files is
@@ -224,38 +226,43 @@ void GstGraphBackend::Run() {
 // error while playing, once, and the next file starts.
 void GstGraphBackend::CheckProgress() {
   if (!running_ || ended_) return;
-  if (!DeliveryOverdue() && !PositionStuck()) return;
+  if (!stall_watch_.Stalled(Progress(), std::chrono::steady_clock::now())) return;
   running_ = false;
   chain_stalled_ = true;
   Post(EC_ERROR_STILLPLAYING, {codes::VFW_E_TIMEOUT, "The file stopped delivering data."});
 }
 
-// Whether the pipeline's running time has passed the end of the file's last data, picture or
-// sound, by the stall limit. Not while nothing timed has been delivered.
-bool GstGraphBackend::DeliveryOverdue() const {
+namespace {
+
+std::optional<PlayProgress::Time> TimeOf(GstClockTime time) {
+  if (!GST_CLOCK_TIME_IS_VALID(time)) return std::nullopt;
+  return PlayProgress::Time(static_cast<PlayProgress::Time::rep>(time));
+}
+
+std::optional<PlayProgress::Time> Query(GstElement* pipeline,
+                                        gboolean (*query)(GstElement*, GstFormat, gint64*)) {
+  gint64 value = -1;
+  if (!query(pipeline, GST_FORMAT_TIME, &value) || value < 0) return std::nullopt;
+  return PlayProgress::Time(value);
+}
+
+}  // namespace
+
+// The running time is the pipeline's; the file's data, picture or sound, is marked in the
+// same time as its sinks take it.
+PlayProgress GstGraphBackend::Progress() {
+  if (pipeline_ == nullptr) return {};
   GstClockTime until = picture_mark_.Until();
   {
     std::lock_guard lock(mutex_);
     if (file_.sound_mark != nullptr) until = Later(until, file_.sound_mark->Until());
   }
-  const GstClockTime now = gst_element_get_current_running_time(pipeline_.get());
-  if (!GST_CLOCK_TIME_IS_VALID(until) || !GST_CLOCK_TIME_IS_VALID(now)) return false;
-  const auto limit = std::chrono::duration_cast<std::chrono::nanoseconds>(stall_limit_).count();
-  return now > until + static_cast<GstClockTime>(limit);
-}
-
-// Whether the pipeline's position has stayed the same for the stall limit. A position the
-// pipeline cannot tell counts as moved: only a position seen to stand still is a stall.
-bool GstGraphBackend::PositionStuck() {
-  const auto now = std::chrono::steady_clock::now();
-  gint64 position = -1;
-  if (!gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &position) ||
-      position != last_position_) {
-    last_position_ = position;
-    position_moved_ = now;
-    return false;
-  }
-  return now - position_moved_ >= stall_limit_;
+  PlayProgress progress;
+  progress.running = TimeOf(gst_element_get_current_running_time(pipeline_.get()));
+  progress.delivered = TimeOf(until);
+  progress.position = Query(pipeline_.get(), &gst_element_query_position);
+  progress.duration = Query(pipeline_.get(), &gst_element_query_duration);
+  return progress;
 }
 
 std::uint64_t GstGraphBackend::CurrentFile() const {
@@ -266,30 +273,25 @@ std::uint64_t GstGraphBackend::CurrentFile() const {
 // A file that prerolls at once leaves the earlier files' chains to be stopped once it runs;
 // for one that takes longer they are stopped while it is waited for, so that they never
 // outlive the start of the next file by more than a moment. A request to close ends the wait
-// within kClosingLook.
+// within TUiWait::kClosingLook.
 GstGraphBackend::Preroll GstGraphBackend::WaitForPreroll(PlatformError& failure) {
   using Clock = std::chrono::steady_clock;
   const auto asked = Clock::now();
-  const auto deadline = asked + preroll_timeout_;
-  const auto settled = [this] { return file_.preroll_done || file_.preroll_error.has_value(); };
-  for (;;) {
-    {
-      std::unique_lock lock(mutex_);
-      preroll_changed_.wait_until(lock, std::min(deadline, Clock::now() + kClosingLook), settled);
-      if (file_.preroll_error) {
-        failure = *file_.preroll_error;
-        return Preroll::kFailed;
-      }
-      if (file_.preroll_done) return Preroll::kDone;
-    }
-    if (closing_()) return Preroll::kClosing;
-    const auto now = Clock::now();
-    if (now >= deadline) {
-      failure = {codes::VFW_E_TIMEOUT, StatusText(codes::VFW_E_TIMEOUT)};
-      return Preroll::kFailed;
-    }
-    if (now >= asked + kRetiredGrace) StopRetired();  // it can call back into the graph
+  const auto settled = [&] {
+    if (Clock::now() >= asked + kRetiredGrace) StopRetired();  // it can call back into the graph
+    std::lock_guard lock(mutex_);
+    return file_.preroll_done || file_.preroll_error.has_value();
+  };
+  const auto outcome = preroll_wait_.Wait(settled, asked + preroll_timeout_, closing_);
+  std::lock_guard lock(mutex_);
+  if (file_.preroll_error) {
+    failure = *file_.preroll_error;
+    return Preroll::kFailed;
   }
+  if (file_.preroll_done) return Preroll::kDone;
+  if (outcome == framework::TUiWait::Outcome::kClosing) return Preroll::kClosing;
+  failure = {codes::VFW_E_TIMEOUT, StatusText(codes::VFW_E_TIMEOUT)};
+  return Preroll::kFailed;
 }
 
 // Takes the file's chain out of the graph and stops it at once.
@@ -384,7 +386,7 @@ GstBusSyncReply GstGraphBackend::OnBusMessage(GstBus*, GstMessage* message, gpoi
 void GstGraphBackend::PrerollDone() {
   std::lock_guard lock(mutex_);
   if (file_.number != 0 && !file_.prerolled) file_.preroll_done = true;
-  preroll_changed_.notify_all();
+  preroll_wait_.Wake();
 }
 
 void GstGraphBackend::Ended() {
@@ -416,7 +418,7 @@ void GstGraphBackend::Post(long code, const PlatformError& error) {
   }
   TGraphEvent event{code, error.Code, error.Text, number};
   ::diagnostics::GraphEvent(EventCodeName(event.Code), event.Code, event.File, event.Param1,
-                           event.Text);
+                            event.Text);
   if (sink_) sink_(std::move(event));
 }
 
@@ -424,7 +426,7 @@ void GstGraphBackend::PrerollFailed(PlatformError error) {
   std::lock_guard lock(mutex_);
   if (file_.number == 0 || file_.prerolled || file_.preroll_error) return;
   file_.preroll_error = std::move(error);
-  preroll_changed_.notify_all();
+  preroll_wait_.Wake();
 }
 
 void GstGraphBackend::OpenFailed() {

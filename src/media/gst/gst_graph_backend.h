@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "framework/close_request.h"
+#include "framework/ui_wait.h"
 #include "media/graph_backend.h"
 #include "media/gst/chain_tie.h"
 #include "media/gst/decoder_choice.h"
@@ -21,6 +21,7 @@
 #include "media/gst/gst_owned.h"
 #include "media/gst/platform_error.h"
 #include "media/gst/renderer_maker.h"
+#include "media/stall_watch.h"
 
 namespace media {
 
@@ -42,7 +43,7 @@ class GstGraphBackend : public GraphBackend, private ChainListener {
  public:
   // How long a running file may go on without progress before it counts as stalled; see
   // CheckProgress.
-  static constexpr std::chrono::milliseconds kStallLimit = std::chrono::seconds(10);
+  static constexpr std::chrono::milliseconds kStallLimit = StallWatch::kLimit;
   // How long Render waits for the file's first picture and sound before it gives up. A local
   // file prerolls in well under a second, one on a cold disk or a busy USB stick in a few
   // seconds, and such a file must play; the bound is for files that never answer, such as one
@@ -52,12 +53,11 @@ class GstGraphBackend : public GraphBackend, private ChainListener {
   // How long the earlier files' chains may wait for the new file's first picture before they
   // are stopped anyway.
   static constexpr std::chrono::milliseconds kRetiredGrace{100};
-  // How often Render, while it waits, asks whether the program is to close.
-  static constexpr std::chrono::milliseconds kClosingLook{50};
 
   // `make_renderer`: the video output's renderer (MakeXRenderer, or MakeNullRenderer to run
   // without a display). `stall_limit`: see CheckProgress. `closing`: whether the program is
-  // asked to close; any thread-safe predicate, cheap enough to ask every kClosingLook.
+  // asked to close; any thread-safe predicate, cheap enough to ask every
+  // TUiWait::kClosingLook.
   // `preroll_timeout`: kPrerollTimeout, shorter in tests.
   explicit GstGraphBackend(RendererMaker make_renderer,
                            std::chrono::milliseconds stall_limit = kStallLimit,
@@ -79,11 +79,9 @@ class GstGraphBackend : public GraphBackend, private ChainListener {
   bool SetAudioVolume(int platform_volume) override;
   void Run() override;
   std::uint64_t CurrentFile() const override;
-  // A running file stalls when the pipeline's running time has passed the end of the last data
-  // it delivered by stall_limit_, or when the pipeline's position has not moved for
-  // stall_limit_. A picture that stands for longer than that (a slide show's) was delivered
-  // with its whole time ahead, and its position moves on, so it is no stall.
+  // A running file stalls by StallWatch's rule, with the stall limit given at construction.
   void CheckProgress() override;
+  PlayProgress Progress() override;
 
   // The pipeline, for inspection by tests; null while no graph exists.
   GstElement* Pipeline() const { return pipeline_.get(); }
@@ -120,8 +118,6 @@ class GstGraphBackend : public GraphBackend, private ChainListener {
   bool LinkAudio(GstElement* bin, GstPad* pad);
   bool LinkToRenderer(GstPad* video_out);
   void PrerollFailed(PlatformError error);
-  bool DeliveryOverdue() const;
-  bool PositionStuck();
   void Post(long code, const PlatformError& error);
   bool IsCurrent(GstElement* decoder) const;
   Preroll WaitForPreroll(PlatformError& failure);
@@ -150,7 +146,7 @@ class GstGraphBackend : public GraphBackend, private ChainListener {
   // A new file's sound starts at this volume: silence until the graph has said otherwise, so
   // that not even the sample that prerolls the file is heard before its volume is applied.
   std::atomic<int> platform_volume_{-10000};
-  const std::chrono::milliseconds stall_limit_;
+  StallWatch stall_watch_;  // UI thread
   const std::function<bool()> closing_;
   const std::chrono::milliseconds preroll_timeout_;
   // Where the renderer's delivery stands for the file in the graph.
@@ -158,12 +154,10 @@ class GstGraphBackend : public GraphBackend, private ChainListener {
   unsigned long renderer_probe_ = 0;
   bool running_ = false;            // Run succeeded for the file now in the graph; UI thread
   std::atomic<bool> ended_{false};  // the running file has reached its end
-  // The pipeline's position when CheckProgress last saw it move, and when; UI thread.
-  std::int64_t last_position_ = -1;
-  std::chrono::steady_clock::time_point position_moved_{};
 
   mutable std::mutex mutex_;
-  std::condition_variable preroll_changed_;
+  // Woken whenever the file's preroll outcome changes.
+  framework::TUiWait preroll_wait_;
   FileState file_;
   std::uint64_t files_rendered_ = 0;
   // The chain of the file in the graph, and whether CheckProgress found it stalled; UI thread.

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "media/dshow/dshow_graph_backend.h"
+#include "media/dshow/pins.h"
+#include "media/stall_watch.h"
 #include "test_window.h"
 
 namespace media {
@@ -27,7 +30,9 @@ constexpr int kPlayBound = 30000;
 // docked and run; the events are collected as the component's sink would queue them.
 class GraphPlayback : public testing::Test {
  protected:
-  explicit GraphPlayback(RendererMaker make = MakeWindowRenderer) : backend_(make) {
+  explicit GraphPlayback(RendererMaker make = MakeWindowRenderer,
+                         std::chrono::milliseconds stall_limit = StallWatch::kLimit)
+      : backend_(make, DShowGraphBackend::kOpenBound, stall_limit) {
     backend_.Create([this](TGraphEvent event) { events_.push_back(std::move(event)); });
     renderer_ = backend_.CreateRenderer("VideoWindow1");
     if (renderer_.filter == nullptr || !backend_.AddFilter(renderer_.filter) ||
@@ -136,7 +141,7 @@ TEST_F(GraphPlayback, ClearKeepsOnlyTheRendererAndEachFileHasItsOwnNumber) {
   EXPECT_GT(FilterNames().size(), 1u);
 
   backend_.Clear();
-  EXPECT_EQ(FilterNames(), std::vector<std::wstring>{L"VideoWindow1"});
+  EXPECT_THAT(FilterNames(), testing::UnorderedElementsAre(L"VideoWindow1", L"Sample Tap"));
   EXPECT_FALSE(renderer_.output->InputConnected());
   EXPECT_EQ(backend_.CurrentFile(), 0u);
 
@@ -222,6 +227,55 @@ TEST_F(NullOutputPlayback, ClipPlaysToItsEndInItsOwnTimeWithoutAnyWindow) {
   EXPECT_TRUE(renderer_.output->InputConnected());
   EXPECT_EQ(OtherVisibleTopLevelWindows(window_.Form()), 0);
   EXPECT_TRUE(IsWindowVisible(window_.Child()));
+}
+
+// The pictures' times reach the graph through the sample tap on the video path: once the clip
+// has played, the last picture delivered ends where the clip does (50 pictures at 25 a
+// second), and the file has run about as long.
+TEST_F(GraphPlayback, ThePicturesTimesAreTakenOnTheVideoPath) {
+  ASSERT_TRUE(PlaysToItsEnd(ClipPath("red.avi")));
+  const PlayProgress progress = backend_.Progress();
+  ASSERT_TRUE(progress.delivered.has_value());
+  EXPECT_EQ(*progress.delivered, std::chrono::seconds(2));
+  ASSERT_TRUE(progress.running.has_value());
+  EXPECT_GT(*progress.running, std::chrono::milliseconds(1500));
+}
+
+// The graph with a stall limit of a second, asked whether the file still runs as often as the
+// test looks (the component asks every second).
+class StalledFile : public GraphPlayback {
+ protected:
+  StalledFile() : GraphPlayback(MakeWindowRenderer, std::chrono::seconds(1)) {}
+
+  // The first event of the file in the graph, asking for progress meanwhile.
+  const TGraphEvent* FirstEvent(int timeout_ms) {
+    const TGraphEvent* found = nullptr;
+    PumpUntil(
+        [&] {
+          backend_.CheckProgress();
+          for (const TGraphEvent& event : events_) {
+            if (event.File == backend_.CurrentFile()) found = &event;
+          }
+          return found != nullptr;
+        },
+        timeout_ms);
+    return found;
+  }
+};
+
+// Each picture stands twice as long as the limit: delivered with its whole time ahead, it is
+// no stall, and the clip plays to its end; the last picture's time is known when the end is
+// told.
+TEST_F(StalledFile, ASlideShowWhosePicturesStandLongerThanTheLimitPlaysToItsEnd) {
+  Play(ClipPath("slides.avi"));
+  const TGraphEvent* event = FirstEvent(20000);
+  ASSERT_NE(event, nullptr);
+  EXPECT_EQ(event->Code, EC_COMPLETE);
+  // The platform tells the end as the last picture is shown: the time that picture still has
+  // to stand is what the component holds the end for.
+  const auto left = TimeLeftToPlay(backend_.Progress());
+  EXPECT_GT(left, std::chrono::milliseconds(1000));
+  EXPECT_LE(left, std::chrono::seconds(2));
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "media/dshow/dshow_api.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "framework/ui_wait.h"
+#include "media/dshow/com_ptr.h"
+
+namespace media {
+
+// One file's chain being built into the graph (IGraphBuilder::RenderFile) on a thread of its
+// own. The platform's parsers and decoders may never return from a file they cannot make sense
+// of, and a network share that stops answering holds a read for as long: that thread is held
+// then, never the UI thread, which waits for the opening with a bound (see TUiWait). The
+// thread holds references of its own to the graph, so that a graph given up while it is being
+// built stays whole until the build returns, if ever, and is released there.
+//
+// The filter graph manager guards its state with its own locks and is made to be called from
+// any thread (its threading model is "Both"): the opening thread calls it directly, from a
+// multithreaded apartment of its own.
+class FileOpening {
+ public:
+  // Starts building `path` into `graph`; `wait` is woken once the opening has settled. A file
+  // that another program holds open without sharing, or has locked a range of, is tried again
+  // until `deadline`, as an antivirus scan or a copy holds a file for a moment.
+  static std::shared_ptr<FileOpening> Start(ComPtr<IGraphBuilder> graph, std::wstring path,
+                                            std::shared_ptr<framework::TUiWait> wait,
+                                            std::chrono::steady_clock::time_point deadline);
+
+  // Any thread. Whether the build has returned, and what it returned then.
+  bool Settled() const;
+  HRESULT Result() const;
+  // Any thread: the opening is given up; a locked file is tried no more. The build already
+  // under way goes on until it returns.
+  void GiveUp();
+
+  // Any thread: the number of builds that have not returned, given up or not.
+  static int Unfinished();
+
+  struct State;
+  explicit FileOpening(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace media
