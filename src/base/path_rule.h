@@ -15,15 +15,14 @@ struct PathRule {
 inline constexpr PathRule kPosixPaths{"/", '/'};
 inline constexpr PathRule kWindowsPaths{"\\:", '\\'};
 
-#ifdef _WIN32
-inline constexpr PathRule kPlatformPaths = kWindowsPaths;
-#else
-inline constexpr PathRule kPlatformPaths = kPosixPaths;
-#endif
+// The rule of the platform this program is built for: kPosixPaths or kWindowsPaths, picked by
+// the build (posix/ or win32/). Returns a constant; async-signal-safe, callable from a crash
+// handler.
+const PathRule& PlatformPaths();
 
 // `path` up to and including its last cut character; empty when it has none.
 inline std::string_view CutAfterLastSeparator(std::string_view path,
-                                              const PathRule& rule = kPlatformPaths) {
+                                              const PathRule& rule = PlatformPaths()) {
   const auto at = path.find_last_of(rule.cuts);
   return at == std::string_view::npos ? std::string_view() : path.substr(0, at + 1);
 }

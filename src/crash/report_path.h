@@ -19,7 +19,7 @@ std::size_t ExpandPlaceholders(std::string_view name, const std::tm& local, char
 // The folder that holds the program file: everything before its last separator ('/' on Linux;
 // a backslash or a drive's colon on Windows), the root keeping its separator ("/", "X:\").
 std::string_view FolderOf(std::string_view program_file,
-                          const base::PathRule& rule = base::kPlatformPaths);
+                          const base::PathRule& rule = base::PlatformPaths());
 
 // Where a report named `name` is stored. An absolute name is used as it is: on Linux one that
 // starts with '/'; on Windows one that starts with a separator ("\\server\share\...") or
@@ -31,9 +31,9 @@ std::string_view FolderOf(std::string_view program_file,
 // returns its length, or 0 when it does not fit. Async-signal-safe.
 std::size_t ResolveReportPath(std::string_view folder, std::string_view name, char* out,
                               std::size_t capacity,
-                              const base::PathRule& rule = base::kPlatformPaths);
+                              const base::PathRule& rule = base::PlatformPaths());
 std::string ResolveReportPath(std::string_view folder, std::string_view name,
-                              const base::PathRule& rule = base::kPlatformPaths);
+                              const base::PathRule& rule = base::PlatformPaths());
 
 // Creates the missing folders above the file at `path` (NUL-terminated, absolute), the
 // outermost first. False when one cannot be created. Async-signal-safe (Windows: allocates

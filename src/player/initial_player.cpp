@@ -11,11 +11,9 @@
 namespace player {
 namespace {
 
-// "../Errors/" on Linux, "..\Errors\" on Windows: the folder Errors beside the program's.
-constexpr char kSeparator = base::kPlatformPaths.separator;
-constexpr char kErrorsFolderText[] = {'.', '.', kSeparator, 'E', 'r',
-                                      'r', 'o', 'r',        's', kSeparator};
-constexpr std::string_view kErrorsFolder(kErrorsFolderText, sizeof kErrorsFolderText);
+// "../Errors/" on Linux, "..\Errors\" on Windows: the folder Errors beside the program's,
+// written with the platform's separator in the place of each '/'.
+constexpr std::string_view kErrorsFolder = "../Errors/";
 constexpr std::string_view kPrefix = "_NerroPlayer_E_";
 constexpr std::string_view kExtension = ".mbr";
 constexpr std::size_t kStampLength = 12;
@@ -29,8 +27,10 @@ std::size_t WriteReportFileName(const std::tm& local, char* out, std::size_t cap
   const std::size_t length =
       kErrorsFolder.size() + kPrefix.size() + kStampLength + kExtension.size();
   if (capacity < length + 1) return 0;
+  // Runs in a fault handler: only reads constants and writes into `out`.
+  const char separator = base::PlatformPaths().separator;
   char* p = out;
-  for (char c : kErrorsFolder) *p++ = c;
+  for (char c : kErrorsFolder) *p++ = c == '/' ? separator : c;
   for (char c : kPrefix) *p++ = c;
   const int fields[] = {(local.tm_year + 1900) % 100,
                         local.tm_mon + 1,

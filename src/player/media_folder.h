@@ -14,7 +14,7 @@ namespace player {
 // and a separator appended. "/opt/show/bin/QuorvelPlayer" gives "/opt/show/Movie/",
 // "X:\Show\Bin\QuorvelPlayer.exe" gives "X:\Show\Movie\". No normalisation is done.
 std::string MoviePathFromExeName(const std::string& exe_name,
-                                 const base::PathRule& rule = base::kPlatformPaths);
+                                 const base::PathRule& rule = base::PlatformPaths());
 
 // How long a clip must have gone unwritten before a scan takes it as completely copied in.
 inline constexpr std::chrono::seconds kSettleTime{5};

@@ -34,7 +34,7 @@ class ReportNaming : public ::testing::TestWithParam<Naming> {};
 
 // The names are written with '/'; Windows separates with a backslash.
 std::string WithPlatformSeparator(std::string name) {
-  std::replace(name.begin(), name.end(), '/', base::kPlatformPaths.separator);
+  std::replace(name.begin(), name.end(), '/', base::PlatformPaths().separator);
   return name;
 }
 
