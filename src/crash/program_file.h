@@ -4,10 +4,6 @@
 
 namespace crash {
 
-// The full path of the running program's file, as the system knows it (Linux: the link
-// /proc/self/exe); empty if it cannot be told.
-std::string ProgramFilePath();
-
 // What tells this build of the running program from any other, as make_line_table writes it
 // into the program's line table: Linux: the GNU build id in hexadecimal; Windows: "pe-", the
 // link time stamp and the image size from the PE headers, in hexadecimal. Empty if unknown.

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "base/program_path.h"
 #include "crash/damage_check.h"
 #include "crash/exception_info.h"
-#include "crash/program_file.h"
 #include "crash/report_file.h"
 #include "crash/report_path.h"
 #include "crash/stack_trace.h"
@@ -62,7 +62,7 @@ struct Reporter::Job {
 };
 
 Reporter::Reporter(ReporterConfig config) : config_(std::move(config)) {
-  if (config_.program_file.empty()) config_.program_file = ProgramFilePath();
+  if (config_.program_file.empty()) config_.program_file = base::ProgramFilePath();
   details_.emplace(config_.program_file);
   if (!config_.clock) config_.clock = SystemLocalTime;
   if (!config_.registry) config_.registry = &HandlerRegistry::Global();

@@ -18,7 +18,7 @@ namespace framework {
 // application object; held until the entry returns. UI thread.
 class SoleInstance {
  public:
-  // `program_path`: the running program's file, as the crash reporter tells it.
+  // `program_path`: the running program's file, as base::ProgramFilePath tells it.
   explicit SoleInstance(const std::string& program_path);
   ~SoleInstance();
   SoleInstance(const SoleInstance&) = delete;

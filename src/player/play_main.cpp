@@ -1,6 +1,6 @@
 #include "player/play_main.h"
 
-#include "crash/program_file.h"
+#include "base/program_path.h"
 #include "diagnostics/diagnostics.h"
 #include "framework/catch_point.h"
 #include "player/media_folder.h"
@@ -11,7 +11,7 @@ namespace player {
 TfrmQuorvelPlayer* frmQuorvelPlayer = nullptr;
 
 TfrmQuorvelPlayer::TfrmQuorvelPlayer(std::unique_ptr<media::GraphBackend> backend)
-    : TfrmQuorvelPlayer(std::move(backend), crash::ProgramFilePath()) {}
+    : TfrmQuorvelPlayer(std::move(backend), base::ProgramFilePath()) {}
 
 TfrmQuorvelPlayer::TfrmQuorvelPlayer(std::unique_ptr<media::GraphBackend> backend,
                                      std::string exe_name, std::unique_ptr<MediaFolder> folder)

@@ -8,8 +8,8 @@
 // that a failure anywhere in start-up (no display to show on, say) is stored in the folder
 // Errors under the usual name; registered after it, such a report went beside the program
 // under the crash reporter's default name, where an installed program may not write.
+#include "base/program_path.h"
 #include "crash/crash_reporter.h"
-#include "crash/program_file.h"
 #include "framework/accessibility.h"
 #include "framework/application.h"
 #include "framework/display_loss.h"
@@ -113,7 +113,7 @@ int main() {
   framework::KeepAccessibilityOffTheBus();
   crash::ReporterScope reporter(ReporterSettings());
   if (reporter.ProgramDamaged()) return 0;
-  framework::SoleInstance sole_instance(crash::ProgramFilePath());
+  framework::SoleInstance sole_instance(base::ProgramFilePath());
   if (!sole_instance.Held()) return 0;
   player::InitialPlayer initial_player;
   try {

@@ -13,7 +13,7 @@
 #include <random>
 #include <thread>
 
-#include "crash/program_file.h"
+#include "base/program_path.h"
 #include "player/play_list.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -68,7 +68,7 @@ TEST(MoviePath, OnWindowsCutsAtBackslashesAndDriveColons) {
 }
 
 TEST(MoviePath, ComesFromTheRunningProgramsRealPath) {
-  const std::string exe = crash::ProgramFilePath();
+  const std::string exe = base::ProgramFilePath();
   ASSERT_FALSE(exe.empty());
   EXPECT_EQ(access(exe.c_str(), X_OK), 0);
   EXPECT_EQ(exe.substr(exe.rfind('/') + 1), "player_tests");
@@ -192,7 +192,7 @@ TEST(FolderSearch, HoldsBackCopiesIntoAFileSystemMountedOverTheFolder) {
     if (std::system("unshare -m --propagation private true 2>/dev/null") != 0)
       GTEST_SKIP() << "no mount namespace to be had";
     const std::string command =
-        std::string(kInside) + "=1 unshare -m --propagation private '" + crash::ProgramFilePath() +
+        std::string(kInside) + "=1 unshare -m --propagation private '" + base::ProgramFilePath() +
         "' --gtest_filter=FolderSearch.HoldsBackCopiesIntoAFileSystemMountedOverTheFolder";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run under unshare failed";

@@ -4,7 +4,6 @@
 #include <link.h>
 
 #include <cstdio>
-#include <filesystem>
 
 namespace crash {
 namespace {
@@ -51,12 +50,6 @@ std::string ProgramBuildId() {
   std::string id;
   dl_iterate_phdr(FromProgram, &id);
   return id;
-}
-
-std::string ProgramFilePath() {
-  std::error_code error;
-  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : path.string();
 }
 
 }  // namespace crash

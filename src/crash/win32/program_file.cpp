@@ -4,8 +4,6 @@
 
 #include <cstdio>
 
-#include "base/win32/wide_text.h"
-
 namespace crash {
 
 std::string ProgramBuildId() {
@@ -17,20 +15,6 @@ std::string ProgramBuildId() {
                 static_cast<unsigned long>(nt->FileHeader.TimeDateStamp),
                 static_cast<unsigned long>(nt->OptionalHeader.SizeOfImage));
   return id;
-}
-
-std::string ProgramFilePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return base::Narrow(path);
-    }
-    if (path.size() >= 32768) return {};  // longer than any Win32 path
-    path.resize(path.size() * 2);
-  }
 }
 
 }  // namespace crash

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "crash/program_file.h"
+#include "base/program_path.h"
 #include "names.h"
 #include "temp_folder.h"
 
@@ -34,7 +34,7 @@ TEST(MoviePath, CutsTheProgramsPathAtBackslashesByDefault) {
 // The running program's path as Windows gives it, in UTF-8: the folder rule turns it into the
 // folder beside this program's folder.
 TEST(MoviePath, ComesFromTheRunningProgramsFullPath) {
-  const std::string exe = crash::ProgramFilePath();
+  const std::string exe = base::ProgramFilePath();
   ASSERT_GT(exe.size(), 3u);
   EXPECT_EQ(exe.substr(1, 2), ":\\") << exe;
   const auto name_at = exe.rfind('\\');
