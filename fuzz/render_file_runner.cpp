@@ -18,9 +18,9 @@
 
 #include "crash/crash_reporter.h"
 #include "framework/application.h"
-#include "media/direct_show_error.h"
 #include "media/filter_graph.h"
 #include "media/graph_backend.h"
+#include "media/graph_error.h"
 #include "media/platform_graph.h"
 #include "render_outcome.h"
 

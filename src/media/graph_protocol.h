@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "media/direct_show_error.h"
+#include "media/graph_error.h"
 
 namespace media {
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "framework/application.h"
-#include "media/direct_show_error.h"
+#include "media/graph_error.h"
 #include "player/play_main.h"
 #include "support/recording_backend.h"
 #include "support/temp_dir.h"

@@ -5,7 +5,7 @@
 // VFW_E_CANNOT_RENDER, EC_COMPLETE, ...) come first: the platform's headers define the same
 // names as macros, which would otherwise rewrite those declarations. Include this before any
 // other header in every file of this folder.
-#include "media/direct_show_error.h"
+#include "media/graph_error.h"
 #include "media/graph_protocol.h"
 
 #include <dshow.h>

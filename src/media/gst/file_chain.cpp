@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "media/direct_show_error.h"
+#include "media/graph_error.h"
 #include "media/gst/raw_picture.h"
 
 namespace media {

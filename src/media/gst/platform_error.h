@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "media/direct_show_error.h"
+#include "media/graph_error.h"
 
 typedef struct _GError GError;
 

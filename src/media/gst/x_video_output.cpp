@@ -2,7 +2,7 @@
 
 #include <gst/video/videooverlay.h>
 
-#include "media/direct_show_error.h"
+#include "media/graph_error.h"
 #include "media/gst/gst_owned.h"
 #include "media/gst/pads.h"
 #include "media/gst/renderer_bin.h"

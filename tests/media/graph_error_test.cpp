@@ -1,4 +1,4 @@
-#include "media/direct_show_error.h"
+#include "media/graph_error.h"
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>
