@@ -105,29 +105,6 @@ TEST(FolderSearch, FoldsAsciiCaseWhateverTheLocale) {
   EXPECT_EQ(names, (std::vector<std::string>{"house.avi", "Idle.avi", "inside.avi", "UPPER.AVI"}));
 }
 
-// A clip written to within the last few seconds is still being copied in: a rescan leaves it
-// for a later scan, while the first scan at start takes it.
-TEST(FolderSearch, LeavesClipsStillBeingWrittenForALaterScan) {
-  struct Case {
-    const char* what;
-    std::chrono::seconds written_ago;
-    bool settled_only;
-    bool listed;
-  } cases[] = {
-      {"just written, rescan", std::chrono::seconds(0), true, false},
-      {"just written, first scan", std::chrono::seconds(0), false, true},
-      {"quiet for 10 s", std::chrono::seconds(10), true, true},
-      {"time stamp an hour ahead", std::chrono::seconds(-3600), true, true},
-  };
-  for (const auto& c : cases) {
-    TempDir dir;
-    WriteFile(dir / "a.avi", "x");
-    SetModifiedAgo(dir / "a.avi", c.written_ago);
-    const auto names = RealMediaFolder()->ListMovieFiles(dir.Path() + "/", c.settled_only);
-    EXPECT_EQ(names.size(), c.listed ? 1u : 0u) << c.what;
-  }
-}
-
 // Slow copies, a piece every 100 ms, seen by the scans of one running player: a new clip and
 // one copied over a clip that was already listed. Neither is listed while it is written; both
 // are a few seconds after their copy has ended.

@@ -5,7 +5,10 @@
 
 namespace testing_support {
 
-// A fresh folder under $TMPDIR (or /tmp), removed with everything in it when it goes.
+// A fresh folder in the system's temporary folder, removed with everything in it when it goes.
+// Linux: under $TMPDIR (or /tmp). Windows: in the user's temporary folder, its name holding
+// Cyrillic and Japanese letters, so that every path below it is one that the ANSI code page
+// cannot spell. Paths are UTF-8 with the platform's separator, as the program handles them.
 class TempDir {
  public:
   TempDir();
@@ -13,9 +16,10 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
+  // The folder's path, with no trailing separator.
   const std::string& Path() const { return path_; }
-  // Path() + "/" + relative
-  std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
+  // Path() + the platform's separator + relative
+  std::string operator/(const std::string& relative) const;
 
  private:
   std::string path_;

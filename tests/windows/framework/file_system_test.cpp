@@ -5,13 +5,14 @@
 #include <algorithm>
 
 #include "framework/file_system.h"
-#include "windows/player/temp_folder.h"
+#include "support/temp_dir.h"
+#include "support/win32/hidden_file.h"
 
 namespace framework {
 namespace {
 
 using std::chrono::seconds;
-using testing_support::TempFolder;
+using testing_support::TempDir;
 
 const std::string kCyrillic = "\xD0\xB2\xD0\xB8\xD0\xB4\xD0\xB5\xD0\xBE.avi";  // видео.avi
 const std::string kJapanese = "\xE5\x8B\x95\xE7\x94\xBB.avi";                  // 動画.avi
@@ -33,7 +34,7 @@ class FileSystemTest : public testing::Test {
     testing_support::WriteFile(folder / "notes.txt", "text");
     testing_support::WriteFile(folder / "hidden.avi", "clip");
     testing_support::HideFile(folder / "hidden.avi");
-    testing_support::MakeFolders(folder / "old.avi");
+    testing_support::MakeDirs(folder / "old.avi");
     for (const char* name : {"notes.txt", "hidden.avi"}) {
       testing_support::SetModifiedAgo(folder / name, seconds(3600));
     }
@@ -41,7 +42,7 @@ class FileSystemTest : public testing::Test {
     testing_support::SetModifiedAgo(folder / kJapanese, seconds(3600));
   }
 
-  TempFolder folder;
+  TempDir folder;
 };
 
 TEST_F(FileSystemTest, QueriesTellFoldersFromFiles) {
@@ -95,7 +96,7 @@ TEST_F(FileSystemTest, AFileStillBeingWrittenJoinsAtALaterRead) {
   testing_support::WriteFile(folder / "copying.avi", "half a clip");
   testing_support::WriteFile(folder / "future.avi", "clip");
   testing_support::SetModifiedAgo(folder / "future.avi", seconds(-3600));
-  testing_support::MakeFolders(folder / "new.avi");
+  testing_support::MakeDirs(folder / "new.avi");
 
   const auto first = Sorted(reader.Read(folder.Path(), &EndsWithAvi, seconds(5)));
   EXPECT_EQ(first,

@@ -9,19 +9,20 @@
 
 #include "base/program_path.h"
 #include "names.h"
-#include "temp_folder.h"
+#include "support/temp_dir.h"
+#include "support/win32/hidden_file.h"
 
 namespace player {
 namespace {
 
-using testing_support::MakeFolders;
+using testing_support::MakeDirs;
 using testing_support::SetModifiedAgo;
-using testing_support::TempFolder;
+using testing_support::TempDir;
 using testing_support::WriteFile;
 
 using namespace testing_support::names;
 
-void WriteSettled(const TempFolder& dir, const std::string& name) {
+void WriteSettled(const TempDir& dir, const std::string& name) {
   WriteFile(dir / name, "x");
   SetModifiedAgo(dir / name, std::chrono::minutes(1));
 }
@@ -48,7 +49,7 @@ TEST(MoviePath, ComesFromTheRunningProgramsFullPath) {
 // names come back in UTF-8 exactly as they were written. (The file system folds case beyond
 // ASCII itself: "Клип.AVI" and "клип.avi" name one file, so only one of them is written.)
 TEST(FolderSearch, ListsClipsNamedInCyrillicAndJapaneseInNameOrder) {
-  TempFolder dir;
+  TempDir dir;
   for (const std::string& name : std::vector<std::string>{
            kPicture + ".avi", "b.avi", kClipLower + ".avi", kVideoJa + ".Avi", kClipUpper + "s.AVI",
            "A.AVI", kNote + ".txt", kVideoRu + ".avi.txt", "avi"}) {
@@ -56,7 +57,7 @@ TEST(FolderSearch, ListsClipsNamedInCyrillicAndJapaneseInNameOrder) {
   }
   WriteSettled(dir, kHidden + ".avi");
   testing_support::HideFile(dir / (kHidden + ".avi"));
-  MakeFolders(dir / (kFolder + ".avi"));
+  MakeDirs(dir / (kFolder + ".avi"));
 
   const auto names = RealMediaFolder()->ListMovieFiles(dir.Path() + "\\", true);
   EXPECT_EQ(names, (std::vector<std::string>{
@@ -68,7 +69,7 @@ TEST(FolderSearch, ListsClipsNamedInCyrillicAndJapaneseInNameOrder) {
 // letters sort after the letters: "b.avi" before "_a.avi", as Explorer and a directory listing
 // on NTFS show them, on whatever volume the folder lies (Wine's is a Linux folder).
 TEST(FolderSearch, OrdersNamesAsNtfsDoesUpperCased) {
-  TempFolder dir;
+  TempDir dir;
   for (const char* name : {"_a.avi", "b.avi", "[x].avi", "A2.avi",
                            "\xC3\xA4"
                            "b.avi",
@@ -84,37 +85,13 @@ TEST(FolderSearch, OrdersNamesAsNtfsDoesUpperCased) {
                                       "c.avi"}));
 }
 
-// A clip written to within the last few seconds is still being copied in: a rescan leaves it
-// for a later scan, while the first scan at start takes it.
-TEST(FolderSearch, LeavesClipsStillBeingWrittenForALaterScan) {
-  struct Case {
-    const char* what;
-    std::chrono::seconds written_ago;
-    bool settled_only;
-    bool listed;
-  } cases[] = {
-      {"just written, rescan", std::chrono::seconds(0), true, false},
-      {"just written, first scan", std::chrono::seconds(0), false, true},
-      {"quiet for 10 s", std::chrono::seconds(10), true, true},
-      {"time stamp an hour ahead", std::chrono::seconds(-3600), true, true},
-  };
-  for (const auto& c : cases) {
-    TempFolder dir;
-    const std::string clip = dir / (kPicture + ".avi");
-    WriteFile(clip, "x");
-    SetModifiedAgo(clip, c.written_ago);
-    const auto names = RealMediaFolder()->ListMovieFiles(dir.Path() + "\\", c.settled_only);
-    EXPECT_EQ(names.size(), c.listed ? 1u : 0u) << c.what;
-  }
-}
-
 TEST(FolderSearch, MissingFolderGivesNothing) {
-  TempFolder dir;
+  TempDir dir;
   EXPECT_TRUE(RealMediaFolder()->ListMovieFiles(dir / (kFolder + "\\"), true).empty());
 }
 
 TEST(FolderQueries, MakeAndFindTheMediaFolderUnderANonAsciiPath) {
-  TempFolder dir;
+  TempDir dir;
   const std::string movie = dir / (kPicture + "\\");
   auto folder = RealMediaFolder();
   EXPECT_FALSE(folder->FolderExists(movie));
@@ -125,11 +102,11 @@ TEST(FolderQueries, MakeAndFindTheMediaFolderUnderANonAsciiPath) {
 }
 
 TEST(FileQuery, CountsFilesButNotFoldersOrMissingNames) {
-  TempFolder dir;
+  TempDir dir;
   WriteFile(dir / (kClipUpper + ".avi"), "x");
   WriteFile(dir / (kHidden + ".avi"), "x");
   testing_support::HideFile(dir / (kHidden + ".avi"));
-  MakeFolders(dir / (kFolder + ".avi"));
+  MakeDirs(dir / (kFolder + ".avi"));
   auto folder = RealMediaFolder();
   struct Case {
     std::string path;

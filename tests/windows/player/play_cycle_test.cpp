@@ -13,13 +13,14 @@
 #include "names.h"
 #include "player/play_main.h"
 #include "support/recording_backend.h"
-#include "temp_folder.h"
+#include "support/temp_dir.h"
+#include "support/win32/hidden_file.h"
 
 namespace player {
 namespace {
 
 using testing_support::RecordingBackend;
-using testing_support::TempFolder;
+using testing_support::TempDir;
 using namespace testing_support::names;
 
 bool IsFolder(const std::string& utf8) {
@@ -35,7 +36,7 @@ class PlayCycle : public testing::Test {
   std::string Movie() const { return root_ / "Movie\\"; }
 
   void AddClips(std::initializer_list<std::string> names) {
-    testing_support::MakeFolders(Movie());
+    testing_support::MakeDirs(Movie());
     for (const auto& name : names) {
       testing_support::WriteFile(Movie() + name, "clip");
       testing_support::SetModifiedAgo(Movie() + name, std::chrono::minutes(1));
@@ -68,7 +69,7 @@ class PlayCycle : public testing::Test {
     return paths;
   }
 
-  TempFolder root_;
+  TempDir root_;
   RecordingBackend::Shared shared_;
   std::unique_ptr<TfrmQuorvelPlayer> form_;
 };
@@ -84,7 +85,7 @@ TEST_F(PlayCycle, PlaysTheClipsBesideTheProgramsFolderInNameOrderAndWrapsAround)
 
 TEST_F(PlayCycle, ClipsRemovedOrTurnedIntoFoldersAreSkippedOnTheirTurn) {
   AddClips({"a.avi", kClipLower + ".avi", kVideoJa + ".avi"});
-  testing_support::MakeFolders(Movie() + kFolder + ".avi");
+  testing_support::MakeDirs(Movie() + kFolder + ".avi");
   Create();
   const std::string gone = Movie() + kClipLower + ".avi";
   std::filesystem::remove(std::u8string(gone.begin(), gone.end()));

@@ -1,4 +1,4 @@
-#include "temp_folder.h"
+#include "support/temp_dir.h"
 
 #include <windows.h>
 
@@ -20,7 +20,7 @@ std::string Utf8(const std::filesystem::path& path) {
 
 }  // namespace
 
-TempFolder::TempFolder() {
+TempDir::TempDir() {
   wchar_t base[MAX_PATH + 1];
   if (GetTempPathW(MAX_PATH + 1, base) == 0) throw std::runtime_error("no temporary folder");
   // "quorvel Клипы 映像 <process>-<tick>"
@@ -32,12 +32,17 @@ TempFolder::TempFolder() {
   path_ = Utf8(folder);
 }
 
-TempFolder::~TempFolder() {
+TempDir::~TempDir() {
   std::error_code ignored;
+  // Hidden and read-only files a test made are made plain again so that they can be removed.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(Native(path_), ignored)) {
     SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
   }
   std::filesystem::remove_all(Native(path_), ignored);
+}
+
+std::string TempDir::operator/(const std::string& relative) const {
+  return path_ + "\\" + relative;
 }
 
 void WriteFile(const std::string& path, const std::string& content) {
@@ -46,19 +51,18 @@ void WriteFile(const std::string& path, const std::string& content) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void MakeFolders(const std::string& path) {
+void MakeDirs(const std::string& path) {
   std::filesystem::create_directories(Native(path));
+}
+
+void CopyFile(const std::string& from, const std::string& to) {
+  std::filesystem::copy_file(Native(from), Native(to),
+                             std::filesystem::copy_options::overwrite_existing);
 }
 
 void SetModifiedAgo(const std::string& path, std::chrono::seconds ago) {
   const auto when = std::filesystem::file_time_type::clock::now() - ago;
   std::filesystem::last_write_time(Native(path), when);
-}
-
-void HideFile(const std::string& path) {
-  if (!SetFileAttributesW(Native(path).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) {
-    throw std::runtime_error("cannot hide " + path);
-  }
 }
 
 }  // namespace testing_support
