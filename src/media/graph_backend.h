@@ -82,9 +82,7 @@ class GraphBackend {
   // Makes the prepared file the file in the graph, as Render would have with its path, and
   // raises as Render would have for it; nothing is prepared after. Called only after Prepare
   // returned true, and with no DropPrepared since.
-  virtual void RenderPrepared() {
-    throw EDirectShowException(codes::E_FAIL, "No file has been prepared.");
-  }
+  virtual void RenderPrepared();
   // Sets the audio volume in hundredths of a decibel, -10000 (silence) to 0 (full); returns
   // false when the graph has no audio control. Also applies to files rendered later.
   virtual bool SetAudioVolume(int platform_volume) = 0;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "framework/application.h"
+#include "framework/messages.h"
 #include "media/direct_show_error.h"
 #include "player/play_main.h"
 #include "support/recording_backend.h"
@@ -551,6 +552,26 @@ TEST_F(PreparedCycle, DestructionDropsThePreparedFile) {
   EXPECT_EQ(LogSince(start),
             (std::vector<std::string>{"Clear", "DropPrepared", "Remove VideoWindow1", "Release"}));
   form_.reset();
+}
+
+// The first file is opened during the wait after the window is shown and run at its end; an
+// outside request for the next file drops what was prepared and prepares it again during its
+// own wait.
+TEST_F(PreparedCycle, TheFirstFileIsPreparedDuringTheWaitAndAnOutsideRequestPreparesAfresh) {
+  shared_.prepares = true;
+  AddFiles({"a.avi", "b.avi"});
+  Create();
+  form_->FormShow();
+  ASSERT_TRUE(WaitUntil([&] { return Has(shared_.log, "Prepare b.avi"); }));
+  EXPECT_EQ(LogSince(2),
+            (std::vector<std::string>{"Prepare a.avi", "Clear", "RenderPrepared a.avi", "Volume 0",
+                                      "Volume -10000", "Run", "Prepare b.avi"}));
+  const size_t start = shared_.log.size();
+  framework::PostMessage(form_.get(), WM_AFTERSHOW, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return Has(LogSince(start), "Run"); }));
+  EXPECT_EQ(LogSince(start), (std::vector<std::string>{"DropPrepared", "Prepare b.avi", "Clear",
+                                                       "RenderPrepared b.avi", "Volume -10000",
+                                                       "Volume -10000", "Run", "Prepare a.avi"}));
 }
 
 }  // namespace
