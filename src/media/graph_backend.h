@@ -56,7 +56,7 @@ class GraphBackend {
   // Takes a filter made by this backend out of the graph, stopped, and drops it; returns whether
   // it was in the graph.
   virtual bool RemoveFilter(GraphFilter* filter) = 0;
-  // Drops the graph and every filter made for it; its events stop.
+  // Drops the graph, every filter made for it and the prepared file; its events stop.
   virtual void Release() = 0;
 
   // Stops the graph, unlinks every filter and removes every filter that is not a member's.
