@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,20 @@ bool IsFolder(const std::string& path);
 // device, which must never be opened as a clip (opening one may block for good or read
 // something that is not a file). A file that another program has open still counts.
 bool IsRegularFile(const std::string& path);
+
+// What tells one file from another behind the same path: the volume and the file's number on
+// it, with its size and last write time. A file replaced under its name (renamed over, copied
+// anew) has another number; one rewritten in place has another size or write time.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t number = 0;
+  std::uint64_t size = 0;
+  std::int64_t written = 0;  // in the platform's own unit; compared, never shown
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file `path` names, links followed; none when it cannot be looked at.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 // Creates the last level of the folder `path`; the parent must exist. False when it could
 // not be made (it may already exist).

@@ -82,6 +82,7 @@ void TFilterGraph::Activate() {
 // The backend gave its graph up whole, with the members' filters in it: the members forget
 // them, unasked to remove them, and the graph's references go.
 void TFilterGraph::ForgetGraph() {
+  prepared_.Forget();
   for (TGraphMember* member : members_) member->FilterRemoved();
   backend_->Release();
 }
@@ -94,6 +95,7 @@ void TFilterGraph::Renew() {
 }
 
 void TFilterGraph::Deactivate() {
+  DropPrepared();
   TellListeners(TControlEvent::ceActive, 0);
   for (TGraphMember* member : members_) {
     member->PrepareRemoval();
@@ -117,8 +119,17 @@ HRESULT TFilterGraph::RenderFile(const std::string& path) {
   if (!active_) return codes::S_OK;
   TellListeners(TControlEvent::ceFileRendering, 0);
   file_in_graph_.clear();
+  const bool prepared = prepared_.Fits(path);
+  if (!prepared) DropPrepared();
+  prepared_.Forget();
   try {
-    NamingFile(path, [&] { backend_->Render(path); });
+    NamingFile(path, [&] {
+      if (prepared) {
+        backend_->RenderPrepared();
+      } else {
+        backend_->Render(path);
+      }
+    });
   } catch (const EClosingAbort&) {
     if (backend_->GraphGivenUp()) ForgetGraph();
     throw;
@@ -130,6 +141,18 @@ HRESULT TFilterGraph::RenderFile(const std::string& path) {
   backend_->SetAudioVolume(PlatformVolume());
   TellListeners(TControlEvent::ceFileRendered, 0);
   return codes::S_OK;
+}
+
+void TFilterGraph::PrepareFile(const std::string& path) {
+  if (!active_ || prepared_.Fits(path)) return;
+  DropPrepared();
+  if (prepared_.Hold(path) && !backend_->Prepare(path)) prepared_.Forget();
+}
+
+void TFilterGraph::DropPrepared() {
+  if (!prepared_.Held()) return;
+  prepared_.Forget();
+  backend_->DropPrepared();
 }
 
 void TFilterGraph::SetVolume(int volume) {

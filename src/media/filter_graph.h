@@ -11,6 +11,7 @@
 #include "framework/ui_thread.h"
 #include "media/graph_backend.h"
 #include "media/graph_protocol.h"
+#include "media/prepared_file.h"
 #include "media/take_pacer.h"
 
 namespace media {
@@ -50,8 +51,17 @@ class TFilterGraph {
 
   // ClearGraph, RenderFile and Play raise EDirectShowException naming the media file they were
   // working on: the file in the graph, or the one being rendered.
+  // RenderFile runs the prepared file when `path` names it, unchanged since it was prepared;
+  // otherwise it drops it and opens `path` afresh. Either way it raises as a fresh render of
+  // `path` would, the prepared file's failure to open included: that is told here, once.
   void ClearGraph();
   HRESULT RenderFile(const std::string& path);
+  // Opens `path`, the file to come next, beside the file in the graph, where the backend can
+  // (see GraphBackend::Prepare). A file prepared before stays when it is the same file,
+  // unchanged, and is dropped otherwise; so is the prepared file when `path` names no file.
+  void PrepareFile(const std::string& path);
+  // Drops the prepared file, if any, untold.
+  void DropPrepared();
   int Volume() const { return volume_; }
   void SetVolume(int volume);
   bool Play();
@@ -78,6 +88,7 @@ class TFilterGraph {
   bool active_ = false;
   // The file rendered into the graph and not cleared since; empty when there is none.
   std::string file_in_graph_;
+  PreparedFile prepared_;  // the file the backend holds prepared, if any
   int volume_ = 10000;
   TakePacer pacer_;
   bool end_held_ = false;  // the end of the take now playing has been held back once

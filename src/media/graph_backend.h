@@ -56,7 +56,7 @@ class GraphBackend {
   // Takes a filter made by this backend out of the graph, stopped, and drops it; returns whether
   // it was in the graph.
   virtual bool RemoveFilter(GraphFilter* filter) = 0;
-  // Drops the graph and every filter made for it; its events stop.
+  // Drops the graph, every filter made for it and the prepared file; its events stop.
   virtual void Release() = 0;
 
   // Stops the graph, unlinks every filter and removes every filter that is not a member's.
@@ -71,6 +71,18 @@ class GraphBackend {
   // returned may hold it, so nothing calls into it again. The members' filters went with it;
   // Release lets go of what is held here, and Create makes a new graph.
   virtual bool GraphGivenUp() const { return false; }
+  // Opens `path`, the file to come next, and takes it to its first picture beside the file in
+  // the graph, off the UI thread and leaving that file untouched; a file prepared before is
+  // dropped first. At most one file is prepared. Nothing of it is told before RenderPrepared:
+  // neither its events nor its failure to open. Returns false, preparing nothing, where the
+  // backend does not prepare: the file is then rendered at its turn.
+  virtual bool Prepare(const std::string& /*path*/) { return false; }
+  // Drops the prepared file, its failure untold.
+  virtual void DropPrepared() {}
+  // Makes the prepared file the file in the graph, as Render would have with its path, and
+  // raises as Render would have for it; nothing is prepared after. Called only after Prepare
+  // returned true, and with no DropPrepared since.
+  virtual void RenderPrepared();
   // Sets the audio volume in hundredths of a decibel, -10000 (silence) to 0 (full); returns
   // false when the graph has no audio control. Also applies to files rendered later.
   virtual bool SetAudioVolume(int platform_volume) = 0;

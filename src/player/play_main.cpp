@@ -74,7 +74,11 @@ void TfrmQuorvelPlayer::FormShow() {
   Timer1.SetEnabled(true);
 }
 
+// Also an outside request for the next file: what was prepared before is dropped, and the
+// next file is prepared again during the wait, so that its first picture comes at its end.
 void TfrmQuorvelPlayer::WMAFTERSHOW(framework::TMessage&) {
+  FilterGraph1.DropPrepared();
+  PrepareNext();
   framework::Sleep(500);
   DoPlay();
 }
@@ -91,11 +95,13 @@ void TfrmQuorvelPlayer::FormDestroy() {
 // the way. With none left, nothing new is played and the graph is not touched.
 void TfrmQuorvelPlayer::DoPlay() {
   ShowState::Turn turn(show_);
+  playing_ = false;
   std::string path = GetFileName();
   while (!folder_->FileExists(path)) {
     diagnostics::FileDropped(path);
     DropCurrent();
     if (FPlayList->Count() == 0) {
+      FilterGraph1.DropPrepared();
       show_.NothingToPlay(FMoviePath);
       return;
     }
@@ -109,6 +115,26 @@ void TfrmQuorvelPlayer::DoPlay() {
   FilterGraph1.Play();
   show_.Started(path);
   diagnostics::FileRendered(path);
+  playing_ = true;
+  PrepareNext();
+}
+
+// Opens the file that the next turn comes to, the list's next entry, while this one plays.
+// An entry that names no file to play is not opened: its turn drops it and goes on, and the
+// file it then takes is opened afresh. The turn itself decides as ever (see DoPlay); the
+// prepared file only shortens it.
+void TfrmQuorvelPlayer::PrepareNext() {
+  if (FPlayList->Count() == 0) {
+    FilterGraph1.DropPrepared();
+    return;
+  }
+  const int next = FPlayIndex + 1 < FPlayList->Count() ? FPlayIndex + 1 : 0;
+  const std::string path = FMoviePath + FPlayList->Get(next);
+  if (folder_->FileExists(path)) {
+    FilterGraph1.PrepareFile(path);
+  } else {
+    FilterGraph1.DropPrepared();
+  }
 }
 
 void TfrmQuorvelPlayer::FilterGraph1GraphComplete(media::TFilterGraph&, media::HRESULT) {
@@ -185,6 +211,8 @@ void TfrmQuorvelPlayer::TakeListing(std::vector<std::string> names) {
     FPlayList->Add(std::move(name));
   }
   diagnostics::Rescan(FMoviePath, static_cast<std::size_t>(FPlayList->Count()));
+  // The next file may have changed with the listing: the prepared one stays only if not.
+  if (playing_) PrepareNext();
 }
 
 }  // namespace player

@@ -60,6 +60,7 @@ class TfrmQuorvelPlayer : public framework::TForm {
   void DoPlay();
   std::string GetFileName();
   void DropCurrent();
+  void PrepareNext();
   void ReSearch();
   void TakeListing(std::vector<std::string> names);
   void WMAFTERSHOW(framework::TMessage& message);
@@ -70,6 +71,7 @@ class TfrmQuorvelPlayer : public framework::TForm {
   std::string FMoviePath;
   std::unique_ptr<TPlayList> FPlayList;
   int FPlayIndex = -1;
+  bool playing_ = false;  // the last turn started its file
   FolderScan rescan_;
   ShowState show_;
 };

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
 #include "framework/application.h"
+#include "framework/messages.h"
 #include "media/graph_error.h"
 #include "player/play_main.h"
 #include "support/recording_backend.h"
@@ -395,6 +400,178 @@ TEST_F(PlayCycle, DestructionStopsTheTimerAndEmptiesAndDeactivatesTheGraph) {
   EXPECT_EQ(LogSince(start), (std::vector<std::string>{"Clear", "Remove VideoWindow1", "Release"}));
   EXPECT_EQ(form_->PlayList(), nullptr);
   form_.reset();
+}
+
+// The next file is opened ahead while one plays. Each change that may befall it before its
+// turn is played once without and once with preparation: the files played and the failures
+// told are the same, and the prepared file is run only where its path still names it,
+// unchanged.
+class PreparedCycle : public PlayCycle {
+ protected:
+  struct Outcome {
+    std::vector<std::string> played;  // the files rendered, afresh or prepared
+    std::vector<std::string> told;    // the failures raised by the turns
+    std::vector<std::string> turn;    // the log of the turn after the change
+  };
+
+  // Plays `files` from the first, applies `change` while the first plays, then takes two
+  // more turns; `fail` names files that cannot be opened.
+  Outcome Run(bool prepares, const std::vector<const char*>& files,
+              const std::set<std::string>& fail, const std::function<void()>& change) {
+    Reset();
+    shared_.prepares = prepares;
+    for (const char* f : files) AddFiles({f});
+    Create();
+    Outcome outcome;
+    const auto turn = [&] {
+      try {
+        FileEnds();
+      } catch (const std::exception& e) {
+        outcome.told.push_back(e.what());
+      }
+    };
+    turn();
+    shared_.fail_render = fail;
+    change();
+    const size_t start = shared_.log.size();
+    turn();
+    outcome.turn = LogSince(start);
+    turn();
+    for (const auto& line : shared_.log) {
+      for (const char* kind : {"Render ", "RenderPrepared "}) {
+        if (line.rfind(kind, 0) == 0) outcome.played.push_back(line.substr(strlen(kind)));
+      }
+    }
+    return outcome;
+  }
+
+  static bool Has(const std::vector<std::string>& log, const std::string& line) {
+    return std::find(log.begin(), log.end(), line) != log.end();
+  }
+};
+
+TEST_F(PreparedCycle, EachChangeBeforeItsTurnIsPlayedOrToldAsWithoutPreparation) {
+  struct Case {
+    const char* name;
+    std::set<std::string> fail;
+    std::function<void()> change;
+    const char* run_prepared;  // the file run prepared at the turn; null: opened afresh
+  } cases[] = {
+      {"unchanged", {}, [] {}, "b.avi"},
+      {"removed", {}, [this] { Delete("b.avi"); }, nullptr},
+      {"replaced by rename",
+       {},
+       [this] {
+         WriteFile(Movie() + "new.tmp", "clip");
+         std::filesystem::rename(Movie() + "new.tmp", Movie() + "b.avi");
+       },
+       nullptr},
+      {"rewritten in place, longer",
+       {},
+       [this] { WriteFile(Movie() + "b.avi", "a longer clip"); },
+       nullptr},
+      {"rewritten in place, same size, new time",
+       {},
+       [this] { testing_support::SetModifiedAgo(Movie() + "b.avi", std::chrono::minutes(2)); },
+       nullptr},
+      {"no longer next after a rescan",
+       {},
+       [this] {
+         AddFiles({"ab.avi"});
+         Rescan();
+       },
+       "ab.avi"},
+      {"still next after a rescan", {}, [this] { Rescan(); }, "b.avi"},
+      {"failing to open", {"b.avi"}, [] {}, "b.avi"},
+      {"failing to open, removed before its turn", {"b.avi"}, [this] { Delete("b.avi"); }, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome plain = Run(false, {"a.avi", "b.avi", "c.avi"}, c.fail, c.change);
+    const Outcome prepared = Run(true, {"a.avi", "b.avi", "c.avi"}, c.fail, c.change);
+    EXPECT_EQ(prepared.played, plain.played);
+    EXPECT_EQ(prepared.told, plain.told);
+    if (c.run_prepared != nullptr) {
+      EXPECT_TRUE(Has(prepared.turn, std::string("RenderPrepared ") + c.run_prepared));
+      EXPECT_FALSE(Has(prepared.turn, "DropPrepared"));
+    } else {
+      EXPECT_TRUE(Has(prepared.turn, "DropPrepared"));
+      EXPECT_EQ(std::count_if(prepared.turn.begin(), prepared.turn.end(),
+                              [](const std::string& l) { return l.rfind("Render ", 0) == 0; }),
+                1);
+    }
+  }
+}
+
+// A prepared file that cannot be opened is told at its turn, once, and not before.
+TEST_F(PreparedCycle, APreparedFileThatFailsIsToldAtItsTurnOnce) {
+  shared_.prepares = true;
+  AddFiles({"a.avi", "b.avi"});
+  Create();
+  shared_.fail_render = {"b.avi"};
+  FileEnds();  // a plays, b is prepared
+  Rescan();    // b stays prepared
+  EXPECT_TRUE(reported_.empty());
+  const size_t start = shared_.log.size();
+  shared_.backend->Emit(media::EC_COMPLETE);
+  ASSERT_TRUE(WaitUntil([&] { return !reported_.empty(); }));
+  EXPECT_EQ(LogSince(start), (std::vector<std::string>{"Clear", "RenderPrepared b.avi"}));
+  EXPECT_EQ(reported_.size(), 1u);
+  EXPECT_EQ(reported_[0].message, "Could not determine type of stream. ($80040265).");
+}
+
+// The list's next entry is opened once the turn has started its file; one that names no file
+// to play is not opened, and an empty list leaves nothing prepared.
+TEST_F(PreparedCycle, TheNextEntryIsPreparedAfterEachStartWrappingAround) {
+  shared_.prepares = true;
+  AddFiles({"a.avi", "b.avi"});
+  MakeDirs(Movie() + "c.avi");  // a folder named like a clip
+  Create();
+  FileEnds();
+  EXPECT_EQ(shared_.log.back(), "Prepare b.avi");
+  FileEnds();  // b runs; c.avi is no file
+  EXPECT_EQ(shared_.log.back(), "Run");
+  FileEnds();  // c.avi is dropped at its turn, a is opened afresh and b prepared again
+  EXPECT_EQ(LogSince(shared_.log.size() - 3),
+            (std::vector<std::string>{"Volume -10000", "Run", "Prepare b.avi"}));
+  Delete("a.avi");
+  Delete("b.avi");
+  const size_t start = shared_.log.size();
+  FileEnds();
+  EXPECT_EQ(LogSince(start), (std::vector<std::string>{"DropPrepared"}));
+}
+
+// The end of the program drops the prepared file before the graph goes.
+TEST_F(PreparedCycle, DestructionDropsThePreparedFile) {
+  shared_.prepares = true;
+  AddFiles({"a.avi", "b.avi"});
+  Create();
+  FileEnds();
+  const size_t start = shared_.log.size();
+  form_->FormDestroy();
+  EXPECT_EQ(LogSince(start),
+            (std::vector<std::string>{"Clear", "DropPrepared", "Remove VideoWindow1", "Release"}));
+  form_.reset();
+}
+
+// The first file is opened during the wait after the window is shown and run at its end; an
+// outside request for the next file drops what was prepared and prepares it again during its
+// own wait.
+TEST_F(PreparedCycle, TheFirstFileIsPreparedDuringTheWaitAndAnOutsideRequestPreparesAfresh) {
+  shared_.prepares = true;
+  AddFiles({"a.avi", "b.avi"});
+  Create();
+  form_->FormShow();
+  ASSERT_TRUE(WaitUntil([&] { return Has(shared_.log, "Prepare b.avi"); }));
+  EXPECT_EQ(LogSince(2),
+            (std::vector<std::string>{"Prepare a.avi", "Clear", "RenderPrepared a.avi", "Volume 0",
+                                      "Volume -10000", "Run", "Prepare b.avi"}));
+  const size_t start = shared_.log.size();
+  framework::PostMessage(form_.get(), WM_AFTERSHOW, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return Has(LogSince(start), "Run"); }));
+  EXPECT_EQ(LogSince(start), (std::vector<std::string>{"DropPrepared", "Prepare b.avi", "Clear",
+                                                       "RenderPrepared b.avi", "Volume -10000",
+                                                       "Volume -10000", "Run", "Prepare a.avi"}));
 }
 
 }  // namespace

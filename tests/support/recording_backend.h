@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "media/graph_backend.h"
@@ -37,12 +38,16 @@ class RecordedOutput : public media::VideoOutput {
 // "Volume -10000", "Run", "Remove VideoWindow1", "Release". It makes the renderer; no filter
 // is installed that a stored reference could bind to. Files named in `fail_render`
 // raise as the real graph does for a file it cannot render. `Emit` sends an event of the
-// file now in the graph, as the real graph's threads would.
+// file now in the graph, as the real graph's threads would. With `prepares` set it also
+// prepares files ("Prepare b.avi", "DropPrepared", "RenderPrepared b.avi"); a prepared file
+// named in `fail_render` raises at RenderPrepared, as the real graph holds the failure of a
+// prepared file until its turn.
 class RecordingBackend : public media::GraphBackend {
  public:
   struct Shared {
     std::vector<std::string> log;
     std::set<std::string> fail_render;
+    bool prepares = false;
     RecordingBackend* backend = nullptr;
   };
 
@@ -89,6 +94,25 @@ class RecordingBackend : public media::GraphBackend {
     }
     file_ = ++files_;
   }
+  bool Prepare(const std::string& path) override {
+    if (!shared_.prepares) return false;
+    prepared_ = path.substr(path.rfind('/') + 1);
+    shared_.log.push_back("Prepare " + prepared_);
+    return true;
+  }
+  void DropPrepared() override {
+    shared_.log.push_back("DropPrepared");
+    prepared_.clear();
+  }
+  void RenderPrepared() override {
+    const std::string name = std::exchange(prepared_, {});
+    shared_.log.push_back("RenderPrepared " + name);
+    if (shared_.fail_render.count(name) != 0) {
+      throw media::EDirectShowException(media::codes::VFW_E_UNSUPPORTED_STREAM,
+                                        "Could not determine type of stream.");
+    }
+    file_ = ++files_;
+  }
   bool SetAudioVolume(int platform_volume) override {
     shared_.log.push_back("Volume " + std::to_string(platform_volume));
     return file_ != 0;
@@ -109,6 +133,7 @@ class RecordingBackend : public media::GraphBackend {
   EventSink sink_;
   std::vector<std::unique_ptr<RecordedFilter>> filters_;
   std::unique_ptr<RecordedOutput> output_;
+  std::string prepared_;  // the name of the prepared file; empty when none is
   std::uint64_t file_ = 0;
   std::uint64_t files_ = 0;
 };
