@@ -43,10 +43,10 @@ bool IsClip(Seen seen) {
 }
 
 struct Change {
-  double gap_ms;    // neither clip on the screen
-  int black;        // frames of it that were black
-  int other;        // frames of it that were something else (the desktop, a half-drawn picture)
-  double late_ms;   // from the last clip's start to this one's, less the clip's length
+  double gap_ms;   // neither clip on the screen
+  int black;       // frames of it that were black
+  int other;       // frames of it that were something else (the desktop, a half-drawn picture)
+  double late_ms;  // from the last clip's start to this one's, less the clip's length
 };
 
 double Percentile(std::vector<double> values, double share) {
@@ -96,8 +96,7 @@ int main(int argc, char** argv) {
     }
     if (shown >= 0 && static_cast<int>(seen) != shown) {
       const int gap_from = left_at < 0 ? i : left_at;
-      changes.push_back({10.0 * (i - gap_from), black, other,
-                         10.0 * (i - shown_start) - clip_ms});
+      changes.push_back({10.0 * (i - gap_from), black, other, 10.0 * (i - shown_start) - clip_ms});
     }
     if (static_cast<int>(seen) != shown) shown_start = i;
     shown = static_cast<int>(seen);
@@ -120,9 +119,9 @@ int main(int argc, char** argv) {
       label.c_str(), changes.size(), Percentile(gaps, 0.5), Percentile(gaps, 0.95),
       Percentile(gaps, 1), with_black, black_frames,
       changes.empty() ? 0
-                      : std::max_element(changes.begin(), changes.end(), [](auto& a, auto& b) {
-                          return a.black < b.black;
-                        })->black,
+                      : std::max_element(changes.begin(), changes.end(),
+                                         [](auto& a, auto& b) { return a.black < b.black; })
+                            ->black,
       Percentile(lates, 0.5), Percentile(lates, 0.95));
   for (std::size_t i = 0; i < changes.size(); ++i) {
     if (changes[i].black > 0 || changes[i].other > 0) {

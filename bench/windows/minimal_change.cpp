@@ -4,8 +4,8 @@
 // the file's filters removed and the next file rendered into the same renderer. What the
 // screen shows at its changes is the platform's (bench/change_capture measures it).
 //   minimal_change SECONDS CLIP...
-#include <windows.h>
 #include <dshow.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,8 +102,10 @@ int wmain(int argc, wchar_t** argv) {
     const DWORD ended = GetTickCount();
     control->Stop();
     RemoveFileFilters(graph, renderer);
-    std::fprintf(stderr, "minimal_change: RenderFile %lu ms, Run to the end %lu ms, Stop and removal %lu ms\n",
-                 run_start - render_start, ended - run_start, GetTickCount() - ended);
+    std::fprintf(
+        stderr,
+        "minimal_change: RenderFile %lu ms, Run to the end %lu ms, Stop and removal %lu ms\n",
+        run_start - render_start, ended - run_start, GetTickCount() - ended);
   }
   video->put_Visible(OAFALSE);
   video->put_Owner(0);
