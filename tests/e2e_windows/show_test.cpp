@@ -1,5 +1,6 @@
 // What the show looks like on the screen: the window, the order of the clips, and the request
 // from another process to play the next one.
+#include <algorithm>
 #include <filesystem>
 
 #include "e2e_windows/windows_player_fixture.h"
@@ -47,6 +48,20 @@ TEST_F(ShowTest, AFramelessWindowAtTheTopLeftIsFilledByTheClipToItsEdges) {
   }
   EXPECT_TRUE(std::filesystem::is_directory(MovieDir()));
   EXPECT_FALSE(std::filesystem::exists(ErrorsDir()));
+}
+
+// From the first picture on, the window never goes black: each clip's last picture stays
+// until the next clip's first one replaces it, over a dozen changes.
+TEST_F(ShowTest, NeverTurnsBlackAtAChange) {
+  AddClip("a.avi", "green", 1);
+  AddClip("b.avi", "red", 1);
+  StartPlayingUntil(Colour::Green);
+  centre_->Until(e2e::HasShownPictures(13), 60s);
+  const std::vector<Colour>& seen = centre_->Seen();
+  const auto first = std::find(seen.begin(), seen.end(), Colour::Green);
+  EXPECT_GE(centre_->Pictures().size(), 13u);
+  EXPECT_EQ(std::count(first, seen.end(), Colour::Black), 0)
+      << "over " << centre_->Samples() << " samples";
 }
 
 TEST_F(ShowTest, PlaysTheClipsInNameOrderAndStartsAgainAfterTheLast) {

@@ -9,6 +9,7 @@
 #include "framework/catch_point.h"
 #include "framework/close_request.h"
 #include "framework/form.h"
+#include "framework/win32/com_apartment.h"
 #include "framework/win32/event_loop.h"
 #include "framework/win32/message_window.h"
 #include "framework/win32/posted_calls.h"
@@ -18,21 +19,6 @@ namespace {
 
 std::atomic<HWND> g_application_window{nullptr};
 bool g_loop_ending = false;
-
-// The UI thread's COM apartment, single-threaded: the media framework's objects are made on
-// this thread and called from it. Released only when it was entered here.
-class ComApartment {
- public:
-  ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComApartment() {
-    if (SUCCEEDED(result_)) CoUninitialize();
-  }
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-
- private:
-  HRESULT result_;
-};
 
 }  // namespace
 
@@ -75,6 +61,8 @@ class TApplication::TPlatform {
         }) {}
 
   MessageWindow window;
+  // The UI thread's COM apartment, single-threaded: the media framework's objects are made on
+  // this thread and called from it.
   std::unique_ptr<ComApartment> com;  // from Initialize on
 
  private:
@@ -108,7 +96,7 @@ TApplication::~TApplication() {
 // Requests from outside arrive as messages to the windows, which take them from their
 // creation on; what is left is the UI thread's COM apartment.
 void TApplication::Initialize() {
-  if (!platform_->com) platform_->com = std::make_unique<ComApartment>();
+  if (!platform_->com) platform_->com = std::make_unique<ComApartment>(COINIT_APARTMENTTHREADED);
 }
 
 void TApplication::Run() {

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include "framework/win32/com_apartment.h"
+
 namespace media {
 namespace {
 
@@ -17,20 +19,6 @@ bool HeldElsewhere(HRESULT result) {
   return result == HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION) ||
          result == HRESULT_FROM_WIN32(ERROR_LOCK_VIOLATION);
 }
-
-// The thread's multithreaded apartment, for as long as it builds.
-class MultithreadedApartment {
- public:
-  MultithreadedApartment() : result_(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
-  ~MultithreadedApartment() {
-    if (SUCCEEDED(result_)) CoUninitialize();
-  }
-  MultithreadedApartment(const MultithreadedApartment&) = delete;
-  MultithreadedApartment& operator=(const MultithreadedApartment&) = delete;
-
- private:
-  HRESULT result_;
-};
 
 }  // namespace
 
@@ -67,7 +55,8 @@ std::shared_ptr<FileOpening> FileOpening::Start(ComPtr<IGraphBuilder> graph, std
   ++g_unfinished;
   std::thread([state] {
     {
-      MultithreadedApartment apartment;
+      // The thread's multithreaded apartment, for as long as it builds.
+      const framework::ComApartment apartment(COINIT_MULTITHREADED);
       state->result = state->Build();
       state->graph.Reset();
     }

@@ -22,12 +22,18 @@ bool WindowVideoOutput::Dock(std::uintptr_t window) {
 // The renderer's window becomes a child of the video window, with the video window's own
 // style, over its whole client area; input over the picture goes to the video window. The
 // extended style is left as the renderer makes it: the video window has none to pass on.
+// The owner is given only to a renderer that does not have it yet (the first file, or after a
+// change of display mode undocked it): giving it again moves the renderer's window to the same
+// parent, which hides it for the move, and the video window's black showed through at a change.
 void WindowVideoOutput::DockSteps() {
   const auto owner = reinterpret_cast<OAHWND>(window_);
   const LONG style = GetWindowLongW(window_, GWL_STYLE) | WS_CHILD | WS_CLIPSIBLINGS;
   RECT client{};
   GetClientRect(window_, &client);
-  CheckPlatform(control_->put_Owner(owner));
+  OAHWND present = 0;
+  if (FAILED(control_->get_Owner(&present)) || present != owner) {
+    CheckPlatform(control_->put_Owner(owner));
+  }
   CheckPlatform(control_->put_WindowStyle(style));
   CheckPlatform(control_->SetWindowPosition(0, 0, client.right, client.bottom));
   CheckPlatform(control_->put_Visible(OATRUE));
