@@ -129,8 +129,8 @@ void DShowGraphBackend::Clear() {
   current_file_ = 0;
 }
 
-// The specification of the cycle has RenderFile build the file's graph on the UI thread and
-// return when it is built. A build can hang for good (a parser that never gives up on a file
+// The cycle's RenderFile was once a plain call that built the file's graph on the UI thread
+// and returned when it was built. A build can hang for good (a parser that never gives up on a file
 // whose pictures are garbage, a share that stops answering), and the UI thread would hang with
 // it: the window no longer paints, close requests and the end of the session go unanswered.
 // So the build runs on a thread of its own and the UI thread waits for it, bounded, still
