@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "e2e_windows/windows_player_fixture.h"
+#include "support/clips.h"
 #include "support/wait.h"
 
 namespace e2e_windows {
@@ -77,6 +79,24 @@ TEST_F(GuardTest, BringsTheShowBackAfterAFault) {
   EXPECT_EQ(RunSendMessage("close").exit_code, 0);
   ExpectEndsWithExitCodeZero();
   EXPECT_EQ(PlayerWindowProcess(), "") << "a player still runs";
+}
+
+// A close request that comes while the platform's parser is stuck in a file's open ends the
+// show for good, guard and all: the player that ends beside the stuck parser ends with exit
+// code 0 as far as the guard can tell, so it is not taken for a fault and started again.
+// (Under Wine, the process is sometimes killed by SIGSEGV after it has ended, in the native
+// threads of Wine's own parser; the exit code it reported stands.)
+TEST_F(GuardTest, EndsForGoodWhenAskedToCloseDuringAnOpenThatNeverReturns) {
+  AddClip("b.avi", "blue", 4);
+  testing_support::GarbleVideoChunks(MoviePath("b.avi"), 20261217);
+  StartGuard();
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return !PlayerWindowProcess().empty(); }, 30000,
+                                         100))
+      << "no player window";
+  std::this_thread::sleep_for(3s);  // nothing on the screen tells that the open has begun
+  ASSERT_EQ(RunSendMessage("close").exit_code, 0);
+  ExpectEndsWithExitCodeZero();  // the guard's own end
+  EXPECT_EQ(PlayerWindowProcess(), "") << "a player was started again";
 }
 
 // A way to end the show for good while the guard runs.
