@@ -1,6 +1,8 @@
 # Prints bench/before_after's table from the tools' lines, each prefixed "BUILD MEASURE ",
 # BUILD before or after. Needs short_clips (the ideal count of short-clip changes).
 function num(s) { gsub(/[^0-9.+-]/, "", s); return s + 0 }
+# The number after `word` in `s`.
+function label(s, word) { return substr(s, index(s, word " ") + length(word) + 1) + 0 }
 function yes(ok) { return ok ? "yes" : "no" }
 function has(key) { return (("before", key) in v) && (("after", key) in v) }
 
@@ -15,9 +17,9 @@ line ~ /^set .* changes, .* frames$/ {
   split(line, f, ": "); split(f[2], g, " "); v[build, measure ".changes"] = g[1]
 }
 line ~ /^frames drawn of no clip's colour/ {
-  n = split(line, f, /[ ,;]+/)
-  v[build, measure ".other"] = num(f[7]); v[build, measure ".dropped"] = num(f[12])
-  v[build, measure ".disorder"] = num(f[n])
+  v[build, measure ".other"] = label(line, "colour")
+  v[build, measure ".dropped"] = label(line, "renderer")
+  v[build, measure ".disorder"] = label(line, "order")
 }
 line ~ /^player .*: cpu/ { split(line, f, " "); v[build, measure ".cpu"] = num(f[4]) }
 line ~ /^start to first picture/ {
@@ -81,7 +83,7 @@ END {
   met = "see figures"
   if (has("gap-mjpeg.other") && has("gap-mpeg4.other"))
     met = yes(faults_after() == 0)
-  printf "| 1 | frames drawn of no clip's colour / dropped by the renderer / changes out of order: none | %s | %s | %s |\n",
+  printf "| 1 | frames drawn of no clip's colour / not drawn by the renderer / changes out of order: none | %s | %s | %s |\n",
     faults("before"), faults("after"), met
   ideal = short_clips + 0; least = int(ideal * 445 / 450)
   printf "| 4 | changes of 0.2 s clips in %g s: >= %d of %d | %s | %s | %s |\n", ideal / 5, least,

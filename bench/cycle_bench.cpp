@@ -19,6 +19,7 @@
 //
 //   cycle_bench --set mjpeg|mpeg4-720p [--clip-seconds S] [--changes N | --seconds T]
 //               [--warm-up N] [--rss-every N] [--floor]
+#include <gst/base/gstbasesink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
 #include <sys/resource.h>
@@ -88,12 +89,15 @@ constexpr const char* kColourNames[] = {"red", "green", "blue", "white"};
 constexpr int kClipColours = 4;
 constexpr double kFrameIntervalMs = 40.0;  // the clips' 25 frames a second
 
-// A frame that arrived at the renderer; whether the renderer drew it is known only when the
-// next one arrives, from the renderer's count of dropped frames.
+// A frame that arrived at the renderer. A preroll frame is drawn as it arrives; whether the
+// renderer drew a frame that arrived while it played is known only when the next one arrives,
+// from the renderer's count of frames drawn (it drops a frame that comes too late, or falls
+// outside the stream's segment).
 struct Frame {
   Colour colour = Colour::Other;
   GstClockTime shown = GST_CLOCK_TIME_NONE;
-  guint64 dropped_before = 0;
+  bool preroll = false;
+  guint64 rendered_before = 0;
 };
 
 // What the probe on the renderer's input saw; written on the renderer's streaming thread
@@ -108,16 +112,21 @@ struct Screen {
   int changes = 0;       // to the next clip in the play order
   int out_of_order = 0;  // to any other clip
   int frames = 0;        // drawn
-  int dropped = 0;       // dropped by the renderer
+  int dropped = 0;       // not drawn by the renderer
   int other_frames = 0;  // drawn, of no clip's colour (black, say)
 };
 
-GstClockTime ShownAt(GstPad* pad, GstBuffer* buffer) {
-  GstElement* sink = GST_PAD_PARENT(pad) != nullptr ? GST_ELEMENT(GST_PAD_PARENT(pad)) : nullptr;
+// When `buffer`, arriving at the renderer's input `pad`, is drawn: at once, in preroll or
+// when it is late; otherwise at the time the renderer waits for (the buffer's running time in
+// its segment, with the renderer's own offset, latency and render delay, on the clock from
+// the renderer's base time). Sets `preroll` when the renderer is not playing.
+GstClockTime ShownAt(GstPad* pad, GstBuffer* buffer, bool& preroll) {
+  GstElement* sink = GST_ELEMENT(GST_PAD_PARENT(pad));
   GstClock* clock = gst_system_clock_obtain();
   GstClockTime now = gst_clock_get_time(clock);
   gst_object_unref(clock);
-  if (sink == nullptr || GST_STATE(sink) != GST_STATE_PLAYING) return now;
+  preroll = GST_STATE(sink) != GST_STATE_PLAYING;
+  if (preroll) return now;
   const GstSegment* segment = nullptr;
   GstEvent* event = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
   if (event == nullptr) return now;
@@ -126,7 +135,12 @@ GstClockTime ShownAt(GstPad* pad, GstBuffer* buffer) {
       gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
   gst_event_unref(event);
   if (!GST_CLOCK_TIME_IS_VALID(running)) return now;
-  return std::max(now, gst_element_get_base_time(sink) + running);
+  GstBaseSink* renderer = GST_BASE_SINK(sink);
+  const gint64 wait = static_cast<gint64>(gst_element_get_base_time(sink) + running) +
+                      gst_base_sink_get_ts_offset(renderer) +
+                      static_cast<gint64>(gst_base_sink_get_latency(renderer)) -
+                      static_cast<gint64>(gst_base_sink_get_render_delay(renderer));
+  return std::max(now, static_cast<GstClockTime>(std::max<gint64>(wait, 0)));
 }
 
 // The colour at the centre of a picture in the renderer's input format (the screen's RGB).
@@ -158,15 +172,15 @@ Colour ColourOf(GstPad* pad, GstBuffer* buffer) {
   return Colour::Other;
 }
 
-guint64 DroppedBy(GstElement* sink) {
+guint64 RenderedBy(GstElement* sink) {
   GstStructure* stats = nullptr;
   g_object_get(sink, "stats", &stats, nullptr);
-  guint64 dropped = 0;
+  guint64 rendered = 0;
   if (stats != nullptr) {
-    gst_structure_get_uint64(stats, "dropped", &dropped);
+    gst_structure_get_uint64(stats, "rendered", &rendered);
     gst_structure_free(stats);
   }
-  return dropped;
+  return rendered;
 }
 
 // A frame the renderer drew: a change when its colour is another clip's.
@@ -190,20 +204,37 @@ void Drawn(Screen& screen, const Frame& frame) {
   screen.last_frame = frame.shown;
 }
 
+// Whether the renderer drew the frame that arrived before, now that it is done with it. Its
+// count of frames drawn starts again from 0 when it is flushed, which a frame is told of
+// first (the flush's end is serialized); a count that went back (a restart of the renderer)
+// leaves it unknown, and the frame is taken as drawn.
+void Settle(Screen& screen, guint64 rendered) {
+  if (!screen.pending) return;
+  screen.pending = false;
+  const Frame& frame = screen.arrived;
+  if (frame.preroll || rendered != frame.rendered_before)
+    Drawn(screen, frame);
+  else
+    ++screen.dropped;
+}
+
+// On the renderer's streaming thread, under its input's stream lock: the renderer is done with
+// the frame before each frame or serialized event that reaches its input.
 GstPadProbeReturn OnRendererInput(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
   auto* screen = static_cast<Screen*>(data);
-  GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-  // The frame before this one has been drawn or dropped by now: the renderer takes one at a
-  // time on its input.
-  const guint64 dropped = DroppedBy(GST_ELEMENT(GST_PAD_PARENT(pad)));
-  const Frame frame{ColourOf(pad, buffer), ShownAt(pad, buffer), dropped};
-  std::lock_guard lock(screen->mutex);
-  if (screen->pending) {
-    if (dropped > screen->arrived.dropped_before)
-      ++screen->dropped;
-    else
-      Drawn(*screen, screen->arrived);
+  if (info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
+    if (!GST_EVENT_IS_SERIALIZED(GST_PAD_PROBE_INFO_EVENT(info))) return GST_PAD_PROBE_OK;
+    const guint64 rendered = RenderedBy(GST_ELEMENT(GST_PAD_PARENT(pad)));
+    std::lock_guard lock(screen->mutex);
+    Settle(*screen, rendered);
+    return GST_PAD_PROBE_OK;
   }
+  GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+  const guint64 rendered = RenderedBy(GST_ELEMENT(GST_PAD_PARENT(pad)));
+  Frame frame{ColourOf(pad, buffer), GST_CLOCK_TIME_NONE, false, rendered};
+  frame.shown = ShownAt(pad, buffer, frame.preroll);
+  std::lock_guard lock(screen->mutex);
+  Settle(*screen, rendered);
   screen->arrived = frame;
   screen->pending = true;
   return GST_PAD_PROBE_OK;
@@ -321,7 +352,10 @@ int main(int argc, char** argv) {
   // At the element that draws, after the renderer's conversion.
   GstPad* input = gst_element_get_static_pad(
       media::DrawingElement(media::ElementOf(form.VideoWindow1->Filter())), "sink");
-  gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_BUFFER, &OnRendererInput, &screen, nullptr);
+  gst_pad_add_probe(
+      input,
+      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+      &OnRendererInput, &screen, nullptr);
   gst_object_unref(input);
   form.SetVisible(true);
   form.FormShow();
@@ -370,7 +404,7 @@ int main(int argc, char** argv) {
   std::printf("set %s, clips of %.2f s: %d changes, %d frames\n", options.set.c_str(),
               options.clip_seconds, screen.changes, screen.frames);
   std::printf(
-      "frames drawn of no clip's colour %d, dropped by the renderer %d; "
+      "frames drawn of no clip's colour %d, not drawn by the renderer %d; "
       "changes out of the play order %d\n",
       screen.other_frames, screen.dropped, screen.out_of_order);
   std::printf("gap ms: median %.1f  p95 %.1f  max %.1f\n", Percentile(screen.gaps_ms, 0.5),
