@@ -81,7 +81,7 @@ END {
   gap_row("gap-mjpeg", "gap at the renderer, MJPEG 320x240")
   gap_row("gap-mpeg4", "gap at the renderer, MPEG-4 1280x720")
   met = "see figures"
-  if (has("gap-mjpeg.other") && has("gap-mpeg4.other"))
+  if ((("after", "gap-mjpeg.other") in v) && (("after", "gap-mpeg4.other") in v))
     met = yes(faults_after() == 0)
   printf "| 1 | frames drawn of no clip's colour / not drawn by the renderer / changes out of order: none | %s | %s | %s |\n",
     faults("before"), faults("after"), met
