@@ -6,7 +6,12 @@
 //   changes how many clip changes happened in the time;
 //   flat    open descriptors, threads and resident memory after warm-up and at the end.
 // A frame reaches the screen when it arrives at the renderer (a preroll frame, or a late
-// one) or at its presentation time, whichever is later.
+// one) or at its presentation time, whichever is later, unless the renderer drops it as too
+// late. Each clip is one solid colour, and a frame is told to be of a clip by the colour at
+// its centre, not by the stream it came in: a file opened ahead of its turn may send its own
+// stream's events, or its first picture, towards the renderer before that picture shows, and
+// only what is drawn counts. A change to a colour other than the next clip's in the play
+// order is counted apart ("out of order") and not taken as a gap.
 //
 //   cpu     the process's CPU time per minute of playback; with --floor the same files are only
 //           demuxed and decoded into fakesinks, one after another, for the same time: the
@@ -14,15 +19,17 @@
 //
 //   cycle_bench --set mjpeg|mpeg4-720p [--clip-seconds S] [--changes N | --seconds T]
 //               [--warm-up N] [--rss-every N] [--floor]
+#include <gst/base/gstbasesink.h>
 #include <gst/gst.h>
+#include <gst/video/video.h>
 #include <sys/resource.h>
 
 #include <QApplication>
 
+#include <dirent.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -46,7 +53,7 @@ struct Options {
   int changes = 50;
   double seconds = 0;  // when set, run for this long instead of a number of changes
   bool floor = false;
-  int warm_up = 20;  // changes before descriptors, threads and memory are first read
+  int warm_up = 20;   // changes before descriptors, threads and memory are first read
   int rss_every = 0;  // when set, the resident size is printed every so many changes
 };
 
@@ -59,33 +66,67 @@ Options Parse(int argc, char** argv) {
       continue;
     }
     if (i + 1 >= argc) break;
-    if (key == "--set") o.set = argv[i + 1];
-    else if (key == "--clip-seconds") o.clip_seconds = std::stod(argv[i + 1]);
-    else if (key == "--changes") o.changes = std::stoi(argv[i + 1]);
-    else if (key == "--seconds") o.seconds = std::stod(argv[i + 1]);
-    else if (key == "--warm-up") o.warm_up = std::stoi(argv[i + 1]);
-    else if (key == "--rss-every") o.rss_every = std::stoi(argv[i + 1]);
+    if (key == "--set")
+      o.set = argv[i + 1];
+    else if (key == "--clip-seconds")
+      o.clip_seconds = std::stod(argv[i + 1]);
+    else if (key == "--changes")
+      o.changes = std::stoi(argv[i + 1]);
+    else if (key == "--seconds")
+      o.seconds = std::stod(argv[i + 1]);
+    else if (key == "--warm-up")
+      o.warm_up = std::stoi(argv[i + 1]);
+    else if (key == "--rss-every")
+      o.rss_every = std::stoi(argv[i + 1]);
     ++i;
   }
   return o;
 }
 
-// What the probe on the renderer's input saw; written on streaming threads.
-struct Screen {
-  std::mutex mutex;
-  GstClockTime last_frame = GST_CLOCK_TIME_NONE;  // of the clip now showing
-  bool new_clip = false;                          // a stream started; its first frame is next
-  std::vector<double> gaps_ms;
-  int changes = 0;
-  int frames = 0;
+// The clips' colours in play order (their files are named so), and what is none of them.
+enum class Colour { Red, Green, Blue, White, Other };
+constexpr const char* kColourNames[] = {"red", "green", "blue", "white"};
+constexpr int kClipColours = 4;
+constexpr double kFrameIntervalMs = 40.0;  // the clips' 25 frames a second
+
+// A frame that arrived at the renderer. A preroll frame is drawn as it arrives; whether the
+// renderer drew a frame that arrived while it played is known only when the next one arrives,
+// from the renderer's count of frames drawn (it drops a frame that comes too late, or falls
+// outside the stream's segment).
+struct Frame {
+  Colour colour = Colour::Other;
+  GstClockTime shown = GST_CLOCK_TIME_NONE;
+  bool preroll = false;
+  guint64 rendered_before = 0;
 };
 
-GstClockTime ShownAt(GstPad* pad, GstBuffer* buffer) {
-  GstElement* sink = GST_PAD_PARENT(pad) != nullptr ? GST_ELEMENT(GST_PAD_PARENT(pad)) : nullptr;
+// What the probe on the renderer's input saw; written on the renderer's streaming thread
+// (one at a time: the probe runs under the pad's stream lock), read by the bench's thread.
+struct Screen {
+  std::mutex mutex;
+  bool pending = false;  // `arrived` is waiting to be known drawn or dropped
+  Frame arrived;
+  Colour showing = Colour::Other;                 // the clip whose frames are on the screen
+  GstClockTime last_frame = GST_CLOCK_TIME_NONE;  // the last of them drawn
+  std::vector<double> gaps_ms;
+  int changes = 0;       // to the next clip in the play order
+  int out_of_order = 0;  // to any other clip
+  int frames = 0;        // drawn
+  int dropped = 0;       // not drawn by the renderer
+  int other_frames = 0;  // drawn, of no clip's colour (black, say)
+};
+
+// When `buffer`, arriving at the renderer's input `pad`, is drawn: at once, in preroll or
+// when it is late; otherwise at the time the renderer waits for (the buffer's running time in
+// its segment, with the renderer's own offset, latency and render delay, on the clock from
+// the renderer's base time). Sets `preroll` when the renderer is not playing.
+GstClockTime ShownAt(GstPad* pad, GstBuffer* buffer, bool& preroll) {
+  GstElement* sink = GST_ELEMENT(GST_PAD_PARENT(pad));
   GstClock* clock = gst_system_clock_obtain();
   GstClockTime now = gst_clock_get_time(clock);
   gst_object_unref(clock);
-  if (sink == nullptr || GST_STATE(sink) != GST_STATE_PLAYING) return now;
+  preroll = GST_STATE(sink) != GST_STATE_PLAYING;
+  if (preroll) return now;
   const GstSegment* segment = nullptr;
   GstEvent* event = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
   if (event == nullptr) return now;
@@ -94,26 +135,108 @@ GstClockTime ShownAt(GstPad* pad, GstBuffer* buffer) {
       gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
   gst_event_unref(event);
   if (!GST_CLOCK_TIME_IS_VALID(running)) return now;
-  return std::max(now, gst_element_get_base_time(sink) + running);
+  GstBaseSink* renderer = GST_BASE_SINK(sink);
+  const gint64 wait = static_cast<gint64>(gst_element_get_base_time(sink) + running) +
+                      gst_base_sink_get_ts_offset(renderer) +
+                      static_cast<gint64>(gst_base_sink_get_latency(renderer)) -
+                      static_cast<gint64>(gst_base_sink_get_render_delay(renderer));
+  return std::max(now, static_cast<GstClockTime>(std::max<gint64>(wait, 0)));
 }
 
+// The colour at the centre of a picture in the renderer's input format (the screen's RGB).
+Colour ColourOf(GstPad* pad, GstBuffer* buffer) {
+  GstCaps* caps = gst_pad_get_current_caps(pad);
+  if (caps == nullptr) return Colour::Other;
+  GstVideoInfo info;
+  const bool known = gst_video_info_from_caps(&info, caps);
+  gst_caps_unref(caps);
+  GstVideoFrame frame;
+  if (!known || !GST_VIDEO_INFO_IS_RGB(&info) ||
+      !gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
+    return Colour::Other;
+  }
+  const int x = GST_VIDEO_FRAME_WIDTH(&frame) / 2, y = GST_VIDEO_FRAME_HEIGHT(&frame) / 2;
+  int rgb[3];
+  for (int c = 0; c < 3; ++c) {
+    const auto* row = static_cast<const guint8*>(GST_VIDEO_FRAME_COMP_DATA(&frame, c)) +
+                      y * GST_VIDEO_FRAME_COMP_STRIDE(&frame, c);
+    rgb[c] = row[x * GST_VIDEO_FRAME_COMP_PSTRIDE(&frame, c)];
+  }
+  gst_video_frame_unmap(&frame);
+  const bool r = rgb[0] > 160, g = rgb[1] > 160, b = rgb[2] > 160;
+  const bool r0 = rgb[0] < 90, g0 = rgb[1] < 90, b0 = rgb[2] < 90;
+  if (r && g0 && b0) return Colour::Red;
+  if (r0 && g && b0) return Colour::Green;
+  if (r0 && g0 && b) return Colour::Blue;
+  if (r && g && b) return Colour::White;
+  return Colour::Other;
+}
+
+guint64 RenderedBy(GstElement* sink) {
+  GstStructure* stats = nullptr;
+  g_object_get(sink, "stats", &stats, nullptr);
+  guint64 rendered = 0;
+  if (stats != nullptr) {
+    gst_structure_get_uint64(stats, "rendered", &rendered);
+    gst_structure_free(stats);
+  }
+  return rendered;
+}
+
+// A frame the renderer drew: a change when its colour is another clip's.
+void Drawn(Screen& screen, const Frame& frame) {
+  ++screen.frames;
+  if (frame.colour == Colour::Other) {
+    ++screen.other_frames;
+    return;
+  }
+  if (frame.colour != screen.showing && screen.showing != Colour::Other) {
+    const auto next = static_cast<Colour>((static_cast<int>(screen.showing) + 1) % kClipColours);
+    if (frame.colour == next) {
+      ++screen.changes;
+      screen.gaps_ms.push_back((static_cast<double>(frame.shown) - screen.last_frame) / 1e6 -
+                               kFrameIntervalMs);
+    } else {
+      ++screen.out_of_order;
+    }
+  }
+  screen.showing = frame.colour;
+  screen.last_frame = frame.shown;
+}
+
+// Whether the renderer drew the frame that arrived before, now that it is done with it. Its
+// count of frames drawn starts again from 0 when it is flushed, which a frame is told of
+// first (the flush's end is serialized); a count that went back (a restart of the renderer)
+// leaves it unknown, and the frame is taken as drawn.
+void Settle(Screen& screen, guint64 rendered) {
+  if (!screen.pending) return;
+  screen.pending = false;
+  const Frame& frame = screen.arrived;
+  if (frame.preroll || rendered != frame.rendered_before)
+    Drawn(screen, frame);
+  else
+    ++screen.dropped;
+}
+
+// On the renderer's streaming thread, under its input's stream lock: the renderer is done with
+// the frame before each frame or serialized event that reaches its input.
 GstPadProbeReturn OnRendererInput(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
   auto* screen = static_cast<Screen*>(data);
-  std::lock_guard lock(screen->mutex);
   if (info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
-    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_STREAM_START) {
-      screen->new_clip = true;
-    }
+    if (!GST_EVENT_IS_SERIALIZED(GST_PAD_PROBE_INFO_EVENT(info))) return GST_PAD_PROBE_OK;
+    const guint64 rendered = RenderedBy(GST_ELEMENT(GST_PAD_PARENT(pad)));
+    std::lock_guard lock(screen->mutex);
+    Settle(*screen, rendered);
     return GST_PAD_PROBE_OK;
   }
-  const GstClockTime shown = ShownAt(pad, GST_PAD_PROBE_INFO_BUFFER(info));
-  ++screen->frames;
-  if (screen->new_clip && GST_CLOCK_TIME_IS_VALID(screen->last_frame)) {
-    ++screen->changes;
-    screen->gaps_ms.push_back((static_cast<double>(shown) - screen->last_frame) / 1e6 - 40.0);
-  }
-  screen->new_clip = false;
-  screen->last_frame = shown;
+  GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+  const guint64 rendered = RenderedBy(GST_ELEMENT(GST_PAD_PARENT(pad)));
+  Frame frame{ColourOf(pad, buffer), GST_CLOCK_TIME_NONE, false, rendered};
+  frame.shown = ShownAt(pad, buffer, frame.preroll);
+  std::lock_guard lock(screen->mutex);
+  Settle(*screen, rendered);
+  screen->arrived = frame;
+  screen->pending = true;
   return GST_PAD_PROBE_OK;
 }
 
@@ -189,11 +312,14 @@ double Percentile(std::vector<double> v, double p) {
 std::vector<std::string> MakeClips(const std::string& folder, const Options& o) {
   using testing_support::ClipKind;
   const bool hd = o.set == "mpeg4-720p";
-  const char* colours[] = {"red", "green", "blue", "white"};
   std::vector<std::string> files;
-  for (const char* colour : colours) {
-    testing_support::ClipSpec spec{hd ? ClipKind::Mpeg4 : ClipKind::MjpegPcm, colour,
-                                   o.clip_seconds, hd ? 1280 : 320, hd ? 720 : 240, 25};
+  for (const char* colour : kColourNames) {
+    testing_support::ClipSpec spec{hd ? ClipKind::Mpeg4 : ClipKind::MjpegPcm,
+                                   colour,
+                                   o.clip_seconds,
+                                   hd ? 1280 : 320,
+                                   hd ? 720 : 240,
+                                   25};
     files.push_back(folder + "/" + std::to_string(files.size()) + "-" + colour + ".avi");
     testing_support::CopyClip(files.back(), spec);
   }
@@ -226,10 +352,10 @@ int main(int argc, char** argv) {
   // At the element that draws, after the renderer's conversion.
   GstPad* input = gst_element_get_static_pad(
       media::DrawingElement(media::ElementOf(form.VideoWindow1->Filter())), "sink");
-  gst_pad_add_probe(input,
-                    static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
-                                                 GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                    &OnRendererInput, &screen, nullptr);
+  gst_pad_add_probe(
+      input,
+      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+      &OnRendererInput, &screen, nullptr);
   gst_object_unref(input);
   form.SetVisible(true);
   form.FormShow();
@@ -247,9 +373,10 @@ int main(int argc, char** argv) {
     return screen.changes;
   };
   const int limit = options.seconds > 0 ? 1 << 30 : options.changes;
-  const int timeout_ms = options.seconds > 0
-                             ? static_cast<int>(options.seconds * 1000)
-                             : static_cast<int>((options.changes + 5) * (options.clip_seconds + 1) * 1000);
+  const int timeout_ms =
+      options.seconds > 0
+          ? static_cast<int>(options.seconds * 1000)
+          : static_cast<int>((options.changes + 5) * (options.clip_seconds + 1) * 1000);
   // Looked at five times a second: a faster look would charge the bench's own wake-ups to
   // the player's CPU time.
   testing_support::WaitUntil(
@@ -276,10 +403,13 @@ int main(int argc, char** argv) {
   std::lock_guard lock(screen.mutex);
   std::printf("set %s, clips of %.2f s: %d changes, %d frames\n", options.set.c_str(),
               options.clip_seconds, screen.changes, screen.frames);
+  std::printf(
+      "frames drawn of no clip's colour %d, not drawn by the renderer %d; "
+      "changes out of the play order %d\n",
+      screen.other_frames, screen.dropped, screen.out_of_order);
   std::printf("gap ms: median %.1f  p95 %.1f  max %.1f\n", Percentile(screen.gaps_ms, 0.5),
               Percentile(screen.gaps_ms, 0.95), Percentile(screen.gaps_ms, 1.0));
-  std::printf("player %s: cpu %.2f s per playback minute\n", options.set.c_str(),
-              cpu_per_minute);
+  std::printf("player %s: cpu %.2f s per playback minute\n", options.set.c_str(), cpu_per_minute);
   if (warmed) {
     std::printf("after %d changes -> end: fds %d -> %d, threads %d -> %d, RSS %ld -> %ld KiB\n",
                 warm_up, fds, fds_end, threads, threads_end, rss, rss_end);
