@@ -73,8 +73,8 @@ void CountFreed(gpointer freed, GObject*) {
   ++*static_cast<std::atomic<int>*>(freed);
 }
 
-// Watches every file's chain the graph takes in: `freed` counts those that are gone.
-void WatchChain(GstBin*, GstElement* chain, gpointer freed) {
+// Watches a file's chain the graph makes: `freed` counts those that are gone.
+void WatchChain(GstElement* chain, gpointer freed) {
   g_object_weak_ref(G_OBJECT(chain), &CountFreed, freed);
 }
 
@@ -84,7 +84,7 @@ class OpeningFileTest : public GraphTest {
   OpeningFileTest()
       : GraphTest(ShortPrerollBackend([this] { return Clock::now() >= close_at.load(); })) {
     graph.SetActive(true);
-    g_signal_connect(Pipeline(), "element-added", G_CALLBACK(&WatchChain), &freed);
+    Backend().WatchChains([](GstElement* chain) { WatchChain(chain, &freed); });
   }
 
   // Answers the FIFO until the thread that opened it has released the file's chain.
@@ -159,7 +159,9 @@ void SlowDownSource(GstBin*, GstBin*, GstElement* element, gpointer) {
 TEST_F(GraphTest, AFileThatIsOnlySlowToGiveItsFirstDataPlays) {
   graph.SetActive(true);
   const std::string clip = Clip("slow.avi", {testing_support::ClipKind::MjpegPcm, "red", 0.4});
-  g_signal_connect(Pipeline(), "deep-element-added", G_CALLBACK(&SlowDownSource), nullptr);
+  Backend().WatchChains([](GstElement* chain) {
+    g_signal_connect(chain, "deep-element-added", G_CALLBACK(&SlowDownSource), nullptr);
+  });
   const auto asked = Clock::now();
   ASSERT_NO_THROW(PlayFile(clip));
   EXPECT_GE(Clock::now() - asked, kFirstDataAfter) << "the source was not slowed down";

@@ -26,16 +26,18 @@ void SetBusHandler(GstElement* pipeline, GstBusSyncHandler handler, gpointer dat
   gst_bus_set_sync_handler(bus.get(), handler, data, nullptr);
 }
 
-PlatformError ErrorOf(GstMessage* message) {
+GraphFailure ErrorOf(GstMessage* message) {
   Owned<GError> error;
   gst_message_parse_error(message, OutParam(error), nullptr);
-  return MapPlatformError(error.get());
+  PlatformError mapped = MapPlatformError(error.get());
+  return {mapped.Code, std::move(mapped.Text)};
 }
 
-PlatformError WarningOf(GstMessage* message) {
+GraphFailure WarningOf(GstMessage* message) {
   Owned<GError> warning;
   gst_message_parse_warning(message, OutParam(warning), nullptr);
-  return MapPlatformError(warning.get());
+  PlatformError mapped = MapPlatformError(warning.get());
+  return {mapped.Code, std::move(mapped.Text)};
 }
 
 GstClockTime Later(GstClockTime a, GstClockTime b) {
@@ -132,6 +134,7 @@ void GstGraphBackend::Drop(GraphFilter* filter) {
 
 void GstGraphBackend::Release() {
   if (pipeline_ == nullptr) return;
+  DropPrepared();
   DropFile();
   gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
   SetBusHandler(pipeline_.get(), nullptr, nullptr);
@@ -163,9 +166,46 @@ void GstGraphBackend::Clear() {
 
 void GstGraphBackend::Render(const std::string& path) {
   if (pipeline_ == nullptr) return;
-  StartChain(FileChain(path, decoder_choice_, *this));
-  PlatformError failure;
-  const Preroll outcome = WaitForPreroll(failure);
+  DropPrepared();
+  TakeTurn(OpenSession(path));
+}
+
+bool GstGraphBackend::Prepare(const std::string& path) {
+  if (pipeline_ == nullptr) return false;
+  DropPrepared();
+  prepared_ = OpenSession(path);
+  return true;
+}
+
+// The session lets go of its chain and has it stopped aside: the UI thread never waits for
+// the threads of a file that is still being opened, nor for one whose storage hangs.
+void GstGraphBackend::DropPrepared() {
+  prepared_.reset();
+}
+
+void GstGraphBackend::RenderPrepared() {
+  if (pipeline_ == nullptr || prepared_ == nullptr) {
+    GraphBackend::RenderPrepared();
+    return;
+  }
+  TakeTurn(std::move(prepared_));
+}
+
+std::unique_ptr<GstFileSession> GstGraphBackend::OpenSession(const std::string& path) {
+  return std::make_unique<GstFileSession>(path, decoder_choice_, preroll_wait_, watch_chains_);
+}
+
+// Waits for the session's first picture, moves it into the graph and waits for the renderer to
+// take it, both within the bound from here. A session that failed or did not open in time is
+// dropped; its failure is told here, as the file's render's.
+void GstGraphBackend::TakeTurn(std::unique_ptr<GstFileSession> session) {
+  const auto asked = std::chrono::steady_clock::now();
+  GraphFailure failure;
+  Preroll outcome = WaitForOpening(*session, asked, failure);
+  if (outcome == Preroll::kDone) {
+    Enter(std::move(session));
+    outcome = WaitForPreroll(asked, failure);
+  }
   if (outcome != Preroll::kDone) {
     DropFile();
     // A failed preroll can leave the pipeline's own state change pending or failed, and a
@@ -174,38 +214,56 @@ void GstGraphBackend::Render(const std::string& path) {
     if (outcome == Preroll::kClosing) throw EClosingAbort();
     throw EDirectShowException(failure.Code, failure.Text);
   }
-  std::lock_guard lock(mutex_);
-  file_.prerolled = true;
+  {
+    std::lock_guard lock(mutex_);
+    file_.prerolled = true;
+  }
+  // An error the file met while it waited, ready, for its turn is one of its play.
+  if (std::optional<GraphFailure> late = current_->Outcome().TakeLateError()) {
+    Post(EC_ERROR_STILLPLAYING, *late);
+  }
 }
 
-// Puts the file's chain into the graph as the file in it, and opens the file off this thread.
-// The members are taken to PAUSED on their own first, so that the chain always goes to PAUSED
-// by itself: later files find the pipeline PAUSED with a preroll pending (the flushed renderer
-// lost it), where a state change of the pipeline would not reach the new chain anyway.
-void GstGraphBackend::StartChain(FileChain chain) {
+// Puts the session's chain into the graph as the file in it, links its picture to the members
+// and lets it go on. The members are taken to PAUSED on their own first, so that the chain,
+// PAUSED, joins a PAUSED pipeline: later files find it PAUSED with a preroll pending (the
+// flushed renderer lost it), which the chain's first picture ends. The file's sound takes the
+// graph's volume before anything of it plays.
+void GstGraphBackend::Enter(std::unique_ptr<GstFileSession> session) {
   bool paused = true;
   if (GST_STATE(pipeline_.get()) < GST_STATE_PAUSED) {
     paused = gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
   }
-  GstElement* bin = chain.Bin();
-  gst_bin_add(GST_BIN(pipeline_.get()), bin);
-  chain_.emplace(std::move(chain));
+  session->Enter(pipeline_.get());
+  current_ = std::move(session);
   chain_stalled_ = false;
   {
     std::lock_guard lock(mutex_);
     file_ = FileState{};
-    file_.number = ++files_rendered_;
-    file_.bin = bin;
+    file_.number = numbers_.Enter();
   }
   if (!paused) PrerollFailed({codes::E_FAIL, "The graph could not be paused."});
-  chain_->Open();
+  current_->SetVolume(platform_volume_);
+  LinkPicture(current_->Video());
+  current_->ReleasePicture();
+}
+
+// The file's picture goes to the renderer; a file without one, or whose picture finds no way
+// there, ends the renderer's stream at once, so that it prerolls on the file's sound alone.
+void GstGraphBackend::LinkPicture(GstPad* video) {
+  if (video != nullptr && LinkToRenderer(video)) return;
+  if (current_->SoundMark() == nullptr) {
+    PrerollFailed({codes::VFW_E_CANNOT_RENDER, StatusText(codes::VFW_E_CANNOT_RENDER)});
+  } else if (renderer_ != nullptr) {
+    // Not on this thread: a sink that takes EOS in PAUSED holds the sending thread until it
+    // runs.
+    gst_element_call_async(renderer_, &EndRendererStream, nullptr, nullptr);
+  }
 }
 
 bool GstGraphBackend::SetAudioVolume(int platform_volume) {
   platform_volume_ = platform_volume;
-  std::lock_guard lock(mutex_);
-  if (file_.bin == nullptr || !file_.audio_linked) return false;
-  return FileChain::SetSoundVolume(file_.bin, platform_volume);
+  return current_ != nullptr && current_->SetVolume(platform_volume);
 }
 
 void GstGraphBackend::Run() {
@@ -253,9 +311,8 @@ std::optional<PlayProgress::Time> Query(GstElement* pipeline,
 PlayProgress GstGraphBackend::Progress() {
   if (pipeline_ == nullptr) return {};
   GstClockTime until = picture_mark_.Until();
-  {
-    std::lock_guard lock(mutex_);
-    if (file_.sound_mark != nullptr) until = Later(until, file_.sound_mark->Until());
+  if (const DeliveryMark* sound = current_ ? current_->SoundMark() : nullptr) {
+    until = Later(until, sound->Until());
   }
   PlayProgress progress;
   progress.running = TimeOf(gst_element_get_current_running_time(pipeline_.get()));
@@ -266,23 +323,50 @@ PlayProgress GstGraphBackend::Progress() {
 }
 
 std::uint64_t GstGraphBackend::CurrentFile() const {
-  std::lock_guard lock(mutex_);
-  return file_.number;
+  return numbers_.Current();
 }
 
 // A file that prerolls at once leaves the earlier files' chains to be stopped once it runs;
 // for one that takes longer they are stopped while it is waited for, so that they never
 // outlive the start of the next file by more than a moment. A request to close ends the wait
 // within TUiWait::kClosingLook.
-GstGraphBackend::Preroll GstGraphBackend::WaitForPreroll(PlatformError& failure) {
-  using Clock = std::chrono::steady_clock;
-  const auto asked = Clock::now();
+framework::TUiWait::Outcome GstGraphBackend::WaitForTurn(
+    const std::function<bool()>& settled, std::chrono::steady_clock::time_point asked) {
+  const auto look = [&] {
+    if (std::chrono::steady_clock::now() >= asked + kRetiredGrace) {
+      StopRetired();  // it can call back into the graph
+    }
+    return settled();
+  };
+  return preroll_wait_.Wait(look, asked + preroll_timeout_, closing_);
+}
+
+GstGraphBackend::Preroll GstGraphBackend::WaitForOpening(
+    GstFileSession& session, std::chrono::steady_clock::time_point asked, GraphFailure& failure) {
+  OpeningOutcome& opening = session.Outcome();
+  const auto outcome =
+      WaitForTurn([&] { return opening.Now() != OpeningOutcome::State::kOpening; }, asked);
+  switch (opening.Now()) {
+    case OpeningOutcome::State::kReady:
+      return Preroll::kDone;
+    case OpeningOutcome::State::kFailed:
+      failure = opening.Failure();
+      return Preroll::kFailed;
+    case OpeningOutcome::State::kOpening:
+      break;
+  }
+  if (outcome == framework::TUiWait::Outcome::kClosing) return Preroll::kClosing;
+  failure = {codes::VFW_E_TIMEOUT, StatusText(codes::VFW_E_TIMEOUT)};
+  return Preroll::kFailed;
+}
+
+GstGraphBackend::Preroll GstGraphBackend::WaitForPreroll(
+    std::chrono::steady_clock::time_point asked, GraphFailure& failure) {
   const auto settled = [&] {
-    if (Clock::now() >= asked + kRetiredGrace) StopRetired();  // it can call back into the graph
     std::lock_guard lock(mutex_);
     return file_.preroll_done || file_.preroll_error.has_value();
   };
-  const auto outcome = preroll_wait_.Wait(settled, asked + preroll_timeout_, closing_);
+  const auto outcome = WaitForTurn(settled, asked);
   std::lock_guard lock(mutex_);
   if (file_.preroll_error) {
     failure = *file_.preroll_error;
@@ -309,29 +393,30 @@ void GstGraphBackend::DropFile() {
 // a stalled one is stopped on a thread of GStreamer's own, as its streaming thread may hang in
 // a read for as long as the file's storage does not answer.
 void GstGraphBackend::DetachFile() {
-  std::optional<FileChain> chain = std::exchange(chain_, std::nullopt);
+  std::unique_ptr<GstFileSession> session = std::exchange(current_, nullptr);
   const bool stalled = std::exchange(chain_stalled_, false);
   {
     std::lock_guard lock(mutex_);
     file_ = FileState{};
   }
-  if (!chain) return;
-  const bool ours = chain->LetGo();
+  numbers_.Leave();
+  if (session == nullptr) return;
+  const bool ours = session->LetGo();
   FlushMembers(true);
-  gst_bin_remove(GST_BIN(pipeline_.get()), chain->Bin());
+  gst_bin_remove(GST_BIN(pipeline_.get()), session->Bin());
   FlushMembers(false);
   picture_mark_.Forget();
   if (!ours) return;  // its opening thread stops it
   if (stalled) {
-    chain->StopAside();
+    session->StopAside();
   } else {
-    retired_.push_back(std::move(*chain));
+    retired_.push_back(std::move(session));
   }
 }
 
 // Stops and joins the streaming threads of the retired chains and releases them.
 void GstGraphBackend::StopRetired() {
-  for (FileChain& chain : std::exchange(retired_, {})) chain.Stop();
+  for (const auto& session : std::exchange(retired_, {})) session->Stop();
 }
 
 std::vector<Owned<GstPad>> GstGraphBackend::MemberInputs() const {
@@ -395,7 +480,7 @@ void GstGraphBackend::Ended() {
 }
 
 // An error fails the file's preroll while Render waits for it, and is reported after.
-void GstGraphBackend::Failed(const PlatformError& error) {
+void GstGraphBackend::Failed(const GraphFailure& error) {
   bool prerolled = false;
   {
     std::lock_guard lock(mutex_);
@@ -409,7 +494,7 @@ void GstGraphBackend::Failed(const PlatformError& error) {
 }
 
 // Events are only posted for a file that Render has handed over; others are dropped here.
-void GstGraphBackend::Post(long code, const PlatformError& error) {
+void GstGraphBackend::Post(long code, const GraphFailure& error) {
   std::uint64_t number = 0;
   {
     std::lock_guard lock(mutex_);
@@ -422,52 +507,14 @@ void GstGraphBackend::Post(long code, const PlatformError& error) {
   if (sink_) sink_(std::move(event));
 }
 
-void GstGraphBackend::PrerollFailed(PlatformError error) {
+void GstGraphBackend::PrerollFailed(GraphFailure error) {
   std::lock_guard lock(mutex_);
   if (file_.number == 0 || file_.prerolled || file_.preroll_error) return;
   file_.preroll_error = std::move(error);
   preroll_wait_.Wake();
 }
 
-void GstGraphBackend::OpenFailed() {
-  PrerollFailed({codes::E_FAIL, "The file could not be opened."});
-}
-
-bool GstGraphBackend::IsCurrent(GstElement* decoder) const {
-  std::lock_guard lock(mutex_);
-  return file_.bin != nullptr && GST_OBJECT_PARENT(decoder) == GST_OBJECT(file_.bin);
-}
-
-// A streaming thread of the file: the first raw video stream goes to the renderer, the first
-// raw audio stream to the silent audio sink; any other stream finds no way and is left out.
-void GstGraphBackend::PadAdded(GstElement* decoder, GstPad* pad) {
-  if (!IsCurrent(decoder)) return;
-  const std::string kind = CapsName(pad);
-  GstElement* bin = GST_ELEMENT(GST_OBJECT_PARENT(decoder));
-  bool video = false;
-  bool audio = false;
-  {
-    std::lock_guard lock(mutex_);
-    video = kind == "video/x-raw" && !file_.video_linked;
-    audio = kind == "audio/x-raw" && !file_.audio_linked;
-  }
-  const bool linked = (video && LinkVideo(bin, pad)) || (audio && LinkAudio(bin, pad));
-  if (!linked) return;
-  std::lock_guard lock(mutex_);
-  if (video) file_.video_linked = true;
-  if (audio) file_.audio_linked = true;
-}
-
-// The decoded picture goes as it is to the in-path filters and the renderer, which converts
-// and stretches it to its window.
-bool GstGraphBackend::LinkVideo(GstElement* bin, GstPad* pad) {
-  GstPad* video_out = FileChain::AddVideoOutput(bin, pad);
-  std::lock_guard lock(mutex_);
-  if (file_.bin != bin) return false;
-  return LinkToRenderer(video_out);
-}
-
-// Called with mutex_ held. Each in-path filter is used where it links and passed over where
+// Each in-path filter is used where it links and passed over where
 // it does not; the chain always ends at the renderer.
 bool GstGraphBackend::LinkToRenderer(GstPad* video_out) {
   if (renderer_ == nullptr) return false;
@@ -487,34 +534,6 @@ bool GstGraphBackend::LinkToRenderer(GstPad* video_out) {
     linked = gst_pad_link(video_out, renderer_in.get()) == GST_PAD_LINK_OK;
   }
   return linked;
-}
-
-bool GstGraphBackend::LinkAudio(GstElement* bin, GstPad* pad) {
-  const DeliveryMark* mark = FileChain::AddSoundOutput(bin, pad, platform_volume_);
-  if (mark == nullptr) return false;
-  std::lock_guard lock(mutex_);
-  if (file_.bin == bin) file_.sound_mark = mark;
-  return true;
-}
-
-// All of the file's streams are known. With none to play the file cannot be rendered; with
-// no picture the renderer is ended at once, so that the file can preroll on its sound alone.
-void GstGraphBackend::NoMorePads(GstElement* decoder) {
-  if (!IsCurrent(decoder)) return;
-  bool video = false;
-  bool audio = false;
-  {
-    std::lock_guard lock(mutex_);
-    video = file_.video_linked;
-    audio = file_.audio_linked;
-  }
-  if (!video && !audio) {
-    PrerollFailed({codes::VFW_E_CANNOT_RENDER, StatusText(codes::VFW_E_CANNOT_RENDER)});
-  } else if (!video && renderer_ != nullptr) {
-    // Not on this streaming thread: a sink that takes EOS in PAUSED holds the sending thread
-    // until it runs, and this thread still has the sound to deliver.
-    gst_element_call_async(renderer_, &EndRendererStream, nullptr, nullptr);
-  }
 }
 
 }  // namespace media

@@ -16,11 +16,12 @@
 #include "media/gst/chain_tie.h"
 #include "media/gst/decoder_choice.h"
 #include "media/gst/delivery_mark.h"
-#include "media/gst/file_chain.h"
+#include "media/gst/file_session.h"
 #include "media/gst/gst_filter.h"
 #include "media/gst/gst_owned.h"
 #include "media/gst/platform_error.h"
 #include "media/gst/renderer_maker.h"
+#include "media/opening_outcome.h"
 #include "media/stall_watch.h"
 
 namespace media {
@@ -39,7 +40,7 @@ namespace media {
 // Every bus message is handled in the bus sync handler on the thread that posted it, by one
 // dispatch on its type; nothing is left on the bus. Events carry the number of the file they
 // belong to.
-class GstGraphBackend : public GraphBackend, private ChainListener {
+class GstGraphBackend : public GraphBackend {
  public:
   // How long a running file may go on without progress before it counts as stalled; see
   // CheckProgress.
@@ -76,6 +77,12 @@ class GstGraphBackend : public GraphBackend, private ChainListener {
   // Also raises EClosingAbort, with the file left out of the graph, when the program is asked
   // to close while the file's first picture is waited for.
   void Render(const std::string& path) override;
+  // The prepared file's opening is not waited for by Prepare nor by DropPrepared. Its wait for
+  // the first picture is bounded as Render's, from its turn: a file prepared ahead is never
+  // given less time than one opened at its turn, nor told a failure that file would not have.
+  bool Prepare(const std::string& path) override;
+  void DropPrepared() override;
+  void RenderPrepared() override;
   bool SetAudioVolume(int platform_volume) override;
   void Run() override;
   std::uint64_t CurrentFile() const override;
@@ -85,20 +92,17 @@ class GstGraphBackend : public GraphBackend, private ChainListener {
 
   // The pipeline, for inspection by tests; null while no graph exists.
   GstElement* Pipeline() const { return pipeline_.get(); }
+  // For tests: `watch` is called on the UI thread with the bin of each file's chain as it is
+  // made, before the file is opened.
+  void WatchChains(std::function<void(GstElement*)> watch) { watch_chains_ = std::move(watch); }
 
  private:
   // What is known of the file in the graph; guarded by mutex_.
   struct FileState {
     std::uint64_t number = 0;   // 0: no file
-    GstElement* bin = nullptr;  // the bin of chain_, which owns it
-    // Where the sound output's delivery stands; owned by the output's probe, which goes with
-    // `bin`. Null while the file has no sound.
-    const DeliveryMark* sound_mark = nullptr;
-    bool video_linked = false;
-    bool audio_linked = false;
     bool prerolled = false;     // Render has returned successfully
     bool preroll_done = false;  // the pipeline reached PAUSED with this file
-    std::optional<PlatformError> preroll_error;
+    std::optional<GraphFailure> preroll_error;
   };
   enum class Preroll { kDone, kFailed, kClosing };
 
@@ -106,21 +110,20 @@ class GstGraphBackend : public GraphBackend, private ChainListener {
   static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
   void PrerollDone();
   void Ended();
-  void Failed(const PlatformError& error);
+  void Failed(const GraphFailure& error);
 
-  // ChainListener: the file's chain, on its own threads, while the graph holds it.
-  void PadAdded(GstElement* decoder, GstPad* pad) override;
-  void NoMorePads(GstElement* decoder) override;
-  void OpenFailed() override;
-
-  void StartChain(FileChain chain);
-  bool LinkVideo(GstElement* bin, GstPad* pad);
-  bool LinkAudio(GstElement* bin, GstPad* pad);
+  std::unique_ptr<GstFileSession> OpenSession(const std::string& path);
+  void TakeTurn(std::unique_ptr<GstFileSession> session);
+  void Enter(std::unique_ptr<GstFileSession> session);
+  void LinkPicture(GstPad* video);
   bool LinkToRenderer(GstPad* video_out);
-  void PrerollFailed(PlatformError error);
-  void Post(long code, const PlatformError& error);
-  bool IsCurrent(GstElement* decoder) const;
-  Preroll WaitForPreroll(PlatformError& failure);
+  void PrerollFailed(GraphFailure error);
+  void Post(long code, const GraphFailure& error);
+  framework::TUiWait::Outcome WaitForTurn(const std::function<bool()>& settled,
+                                          std::chrono::steady_clock::time_point asked);
+  Preroll WaitForOpening(GstFileSession& session, std::chrono::steady_clock::time_point asked,
+                         GraphFailure& failure);
+  Preroll WaitForPreroll(std::chrono::steady_clock::time_point asked, GraphFailure& failure);
   void DropFile();
   void DetachFile();
   void StopRetired();
@@ -141,6 +144,7 @@ class GstGraphBackend : public GraphBackend, private ChainListener {
   GstElement* renderer_ = nullptr;
   std::vector<GstElement*> filters_;
   EventSink sink_;
+  std::function<void(GstElement*)> watch_chains_;
   // Shared with every decoder it serves, which may outlive the graph (see ChainTie).
   std::shared_ptr<DecoderChoice> decoder_choice_ = std::make_shared<DecoderChoice>();
   // A new file's sound starts at this volume: silence until the graph has said otherwise, so
@@ -156,17 +160,20 @@ class GstGraphBackend : public GraphBackend, private ChainListener {
   std::atomic<bool> ended_{false};  // the running file has reached its end
 
   mutable std::mutex mutex_;
-  // Woken whenever the file's preroll outcome changes.
+  // Woken whenever the preroll outcome of the file in the graph, or the opening of a session,
+  // changes.
   framework::TUiWait preroll_wait_;
   FileState file_;
-  std::uint64_t files_rendered_ = 0;
-  // The chain of the file in the graph, and whether CheckProgress found it stalled; UI thread.
-  std::optional<FileChain> chain_;
+  FileNumbers numbers_;
+  // The session of the file in the graph, and whether CheckProgress found it stalled; UI thread.
+  std::unique_ptr<GstFileSession> current_;
   bool chain_stalled_ = false;
-  // Chains of earlier files, out of the pipeline and cut off from its members, whose threads
+  // The session of the file prepared ahead; UI thread.
+  std::unique_ptr<GstFileSession> prepared_;
+  // Sessions of earlier files, out of the pipeline and cut off from its members, whose threads
   // are stopped once the next file runs; UI thread. Neither chains whose opening has not
   // returned (see ChainTie) nor stalled ones (see DetachFile) are stopped here.
-  std::vector<FileChain> retired_;
+  std::vector<std::unique_ptr<GstFileSession>> retired_;
 };
 
 }  // namespace media
