@@ -11,12 +11,9 @@ void OpeningOutcome::Ready() {
 
 void OpeningOutcome::Fail(GraphFailure failure) {
   std::lock_guard lock(mutex_);
-  if (state_ == State::kOpening) {
-    state_ = State::kFailed;
-    failure_ = std::move(failure);
-  } else if (state_ == State::kReady && !late_error_ && !late_error_taken_) {
-    late_error_ = std::move(failure);
-  }
+  if (state_ == State::kFailed) return;
+  state_ = State::kFailed;
+  failure_ = std::move(failure);
 }
 
 OpeningOutcome::State OpeningOutcome::Now() const {
@@ -27,12 +24,6 @@ OpeningOutcome::State OpeningOutcome::Now() const {
 GraphFailure OpeningOutcome::Failure() const {
   std::lock_guard lock(mutex_);
   return failure_;
-}
-
-std::optional<GraphFailure> OpeningOutcome::TakeLateError() {
-  std::lock_guard lock(mutex_);
-  if (late_error_) late_error_taken_ = true;
-  return std::exchange(late_error_, std::nullopt);
 }
 
 std::uint64_t FileNumbers::Enter() {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <string>
 
 #include "media/graph_error.h"
@@ -17,33 +16,28 @@ struct GraphFailure {
 
 // How the opening of one file stands, as the threads that open it tell it, for the UI thread
 // that waits for it at the file's turn. It is opening until it is ready (its first picture and
-// sound are there) or has failed. Only the first failure counts: later ones are dropped, so a
-// failure is told once, and it is held untold until the turn asks for it (Failure). A failure
-// after the file was ready is no failure to open: it is held as an error of the file's play
-// (LateError), told once the file runs, as it would have been had the file been opened at its
-// turn. Any thread.
+// sound are there) or has failed. A file that fails while it waits, ready, for its turn fails
+// too: opened at its turn, it would have met the same fault while it was taken to its first
+// picture (a broken file often ends its streams before its demuxer reports the fault). Only the
+// first failure counts: later ones are dropped, so a failure is told once, and it is held
+// untold until the turn asks for it (Failure). Any thread.
 class OpeningOutcome {
  public:
   enum class State { kOpening, kReady, kFailed };
 
   // The file is ready; no effect once it has failed.
   void Ready();
-  // The file failed: the opening's failure while it is opening, else its late error; only the
-  // first of either kind is kept.
+  // The file failed; only the first failure is kept.
   void Fail(GraphFailure failure);
 
   State Now() const;
   // The opening's failure; kFailed only.
   GraphFailure Failure() const;
-  // The first error after the file was ready, if any; taken once.
-  std::optional<GraphFailure> TakeLateError();
 
  private:
   mutable std::mutex mutex_;
   State state_ = State::kOpening;
   GraphFailure failure_;
-  std::optional<GraphFailure> late_error_;
-  bool late_error_taken_ = false;
 };
 
 // Numbers the files that enter the graph, one after another from 1, so that each event can

@@ -141,6 +141,43 @@ TEST_F(OpeningFileTest, AFileThatDoesNotOpenFailsByThePrerollTimeOutAndTheShowGo
   EXPECT_TRUE(ReleasedOnceAnswered()) << "the abandoned chain lives on";
 }
 
+// A file prepared ahead whose opening does not return is dropped, and the graph goes,
+// without waiting for it; its chain is released once the opening returns.
+TEST_F(OpeningFileTest, APreparedFileThatDoesNotOpenIsDroppedWithoutWaitingForIt) {
+  freed = 0;
+  const auto asked = Clock::now();
+  graph.PrepareFile(fifo.Path());
+  graph.DropPrepared();
+  graph.PrepareFile(fifo.Path());
+  graph.SetActive(false);
+  EXPECT_LT(Clock::now() - asked, 1s) << "the UI thread waited for the file";
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        fifo.Answer();
+        return freed == 2;
+      },
+      10000))
+      << "an abandoned chain lives on";
+}
+
+// A prepared file that never opens fails at its turn as one opened then would: by the time-out
+// from its turn.
+TEST_F(OpeningFileTest, APreparedFileThatDoesNotOpenFailsByThePrerollTimeOutFromItsTurn) {
+  freed = 0;
+  graph.PrepareFile(fifo.Path());
+  graph.ClearGraph();
+  const auto turn = Clock::now();
+  try {
+    graph.RenderFile(fifo.Path());
+    ADD_FAILURE() << "rendered";
+  } catch (const media::EDirectShowException& e) {
+    EXPECT_EQ(e.ErrorCode(), media::codes::VFW_E_TIMEOUT) << e.what();
+  }
+  EXPECT_GE(Clock::now() - turn, kShortPreroll);
+  ASSERT_TRUE(fifo.Answer()) << "the file's opening had returned";
+  EXPECT_TRUE(ReleasedOnceAnswered()) << "the abandoned chain lives on";
+}
+
 // Holds the first data the file's source gives for kFirstDataAfter, as a cold disk does.
 constexpr auto kFirstDataAfter = 7s;
 

@@ -1,5 +1,4 @@
-// The outcome of a file's opening as the turn reads it: one failure, told once, and an error
-// after the file was ready kept apart as one of its play.
+// The outcome of a file's opening as the turn reads it: one failure, told once.
 #include "media/opening_outcome.h"
 
 #include <gtest/gtest.h>
@@ -7,33 +6,30 @@
 namespace media_test {
 namespace {
 
-using media::GraphFailure;
 using media::OpeningOutcome;
 using State = OpeningOutcome::State;
 
-TEST(OpeningOutcome, TheFirstFailureCountsAndAFailedOpeningStaysFailed) {
-  OpeningOutcome outcome;
-  EXPECT_EQ(outcome.Now(), State::kOpening);
-  outcome.Fail({media::codes::VFW_E_CANNOT_RENDER, "first"});
-  outcome.Fail({media::codes::E_FAIL, "second"});
-  outcome.Ready();
-  EXPECT_EQ(outcome.Now(), State::kFailed);
-  EXPECT_EQ(outcome.Failure().Code, media::codes::VFW_E_CANNOT_RENDER);
-  EXPECT_EQ(outcome.Failure().Text, "first");
-  EXPECT_FALSE(outcome.TakeLateError());
+// A failure after the file was ready fails it too; the first failure is the one told.
+TEST(OpeningOutcome, TheFirstFailureCountsAlsoAfterTheFileWasReady) {
+  for (const bool ready_first : {false, true}) {
+    SCOPED_TRACE(ready_first);
+    OpeningOutcome outcome;
+    EXPECT_EQ(outcome.Now(), State::kOpening);
+    if (ready_first) outcome.Ready();
+    outcome.Fail({media::codes::VFW_E_CANNOT_RENDER, "first"});
+    outcome.Fail({media::codes::E_FAIL, "second"});
+    outcome.Ready();
+    EXPECT_EQ(outcome.Now(), State::kFailed);
+    EXPECT_EQ(outcome.Failure().Code, media::codes::VFW_E_CANNOT_RENDER);
+    EXPECT_EQ(outcome.Failure().Text, "first");
+  }
 }
 
-TEST(OpeningOutcome, AnErrorAfterTheFileWasReadyIsItsPlaysAndIsTakenOnce) {
+TEST(OpeningOutcome, AFileReadyStaysReadyUntilItFails) {
   OpeningOutcome outcome;
   outcome.Ready();
-  outcome.Fail({media::codes::E_FAIL, "late"});
-  outcome.Fail({media::codes::E_FAIL, "later"});
+  outcome.Ready();
   EXPECT_EQ(outcome.Now(), State::kReady);
-  const std::optional<GraphFailure> late = outcome.TakeLateError();
-  ASSERT_TRUE(late);
-  EXPECT_EQ(late->Text, "late");
-  outcome.Fail({media::codes::E_FAIL, "after it was told"});
-  EXPECT_FALSE(outcome.TakeLateError());
 }
 
 TEST(FileNumbers, EachFileGetsANewNumberAndOnlyTheFileInTheGraphIsCurrent) {

@@ -117,8 +117,8 @@ void GstFileSession::StopAside() {
   if (chain_) chain_->StopAside();
 }
 
-// Any thread: the own pipeline's messages. Its errors fail the file, or are held as errors of
-// its play once it is ready; nothing else of it is of interest before it joins the graph.
+// Any thread: the own pipeline's messages. Its errors fail the file, until its turn; nothing
+// else of it is of interest before it joins the graph.
 GstBusSyncReply GstFileSession::OnBusMessage(GstBus*, GstMessage* message, gpointer self) {
   const Owned<GstMessage> owned(message);
   auto& session = *static_cast<GstFileSession*>(self);

@@ -9,22 +9,10 @@
 
 #include "diagnostics/diagnostics.h"
 #include "media/closing_abort.h"
-#include "media/gst/filter_binding.h"
 #include "media/gst/pads.h"
 
 namespace media {
 namespace {
-
-// Ends the stream of a renderer that gets no picture from the file, so that it prerolls.
-void EndRendererStream(GstElement* renderer, gpointer) {
-  const Owned<GstPad> input(gst_element_get_static_pad(renderer, "sink"));
-  gst_pad_send_event(input.get(), gst_event_new_eos());
-}
-
-void SetBusHandler(GstElement* pipeline, GstBusSyncHandler handler, gpointer data) {
-  const Owned<GstBus> bus(gst_element_get_bus(pipeline));
-  gst_bus_set_sync_handler(bus.get(), handler, data, nullptr);
-}
 
 GraphFailure ErrorOf(GstMessage* message) {
   Owned<GError> error;
@@ -51,7 +39,7 @@ GstClockTime Later(GstClockTime a, GstClockTime b) {
 GstGraphBackend::GstGraphBackend(RendererMaker make_renderer, std::chrono::milliseconds stall_limit,
                                  std::function<bool()> closing,
                                  std::chrono::milliseconds preroll_timeout)
-    : make_renderer_(make_renderer),
+    : members_(make_renderer),
       stall_watch_(stall_limit),
       closing_(std::move(closing)),
       preroll_timeout_(preroll_timeout) {
@@ -63,115 +51,61 @@ GstGraphBackend::~GstGraphBackend() {
 }
 
 void GstGraphBackend::Create(EventSink sink) {
-  if (pipeline_ != nullptr) Release();
+  if (members_.Pipeline() != nullptr) Release();
   sink_ = std::move(sink);
-  pipeline_ = Sink(gst_pipeline_new("FilterGraph"));
-  SetBusHandler(pipeline_.get(), &OnBusMessage, this);
+  members_.Create(&OnBusMessage, this);
 }
 
-// The renderer replaces any made before it in this graph.
 RendererHandles GstGraphBackend::CreateRenderer(const std::string& name) {
-  GstRenderer made = make_renderer_(name);
-  if (made.element == nullptr) return {};
-  output_ = std::move(made.output);
-  made_renderer_ = Keep(std::make_unique<GstFilter>(std::move(made.element)));
-  return {made_renderer_, output_.get()};
+  return members_.CreateRenderer(name);
 }
 
 GraphFilter* GstGraphBackend::BindFilter(const TFilterReference& reference,
                                          const std::string& name) {
-  Owned<GstElement> element = BindFilterReference(reference, name);
-  if (element == nullptr) return nullptr;
-  return Keep(std::make_unique<GstFilter>(std::move(element)));
-}
-
-GraphFilter* GstGraphBackend::Keep(std::unique_ptr<GstFilter> filter) {
-  made_.push_back(std::move(filter));
-  return made_.back().get();
+  return members_.BindFilter(reference, name);
 }
 
 bool GstGraphBackend::AddFilter(GraphFilter* filter) {
-  GstElement* element = ElementOf(filter);
-  if (pipeline_ == nullptr || element == nullptr) return false;
-  if (!gst_bin_add(GST_BIN(pipeline_.get()), element)) return false;
-  if (filter == made_renderer_) {
-    renderer_ = element;
-    if (const Owned<GstPad> input = FirstPad(element, GST_PAD_SINK)) {
-      renderer_probe_ = DeliveryMark::Watch(input.get(), picture_mark_);
-    }
-  } else {
-    filters_.push_back(element);
-  }
-  gst_element_sync_state_with_parent(element);
-  return true;
+  return members_.AddFilter(filter);
 }
 
-// The filter is stopped before it leaves the pipeline, and dropped after.
 bool GstGraphBackend::RemoveFilter(GraphFilter* filter) {
-  GstElement* element = ElementOf(filter);
-  if (pipeline_ == nullptr || element == nullptr) return false;
-  if (element == renderer_) {
-    if (const Owned<GstPad> input = FirstPad(element, GST_PAD_SINK)) {
-      gst_pad_remove_probe(input.get(), renderer_probe_);
-    }
-    renderer_ = nullptr;
-  }
-  std::erase(filters_, element);
-  gst_element_set_state(element, GST_STATE_NULL);
-  const bool removed = gst_bin_remove(GST_BIN(pipeline_.get()), element);
-  Drop(filter);
-  return removed;
-}
-
-// The renderer's output goes before its element, which it borrows.
-void GstGraphBackend::Drop(GraphFilter* filter) {
-  if (filter == made_renderer_) {
-    output_.reset();
-    made_renderer_ = nullptr;
-  }
-  std::erase_if(made_, [filter](const auto& made) { return made.get() == filter; });
+  return members_.RemoveFilter(filter);
 }
 
 void GstGraphBackend::Release() {
-  if (pipeline_ == nullptr) return;
+  if (members_.Pipeline() == nullptr) return;
   DropPrepared();
   DropFile();
-  gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
-  SetBusHandler(pipeline_.get(), nullptr, nullptr);
-  pipeline_.reset();
-  renderer_ = nullptr;
-  filters_.clear();
-  output_.reset();
-  made_renderer_ = nullptr;
-  made_.clear();
+  members_.Release();
   sink_ = nullptr;
 }
 
 // Stops the graph (the clock stops; the renderer keeps its last picture), takes the file's
 // chain out, and leaves the members in, unlinked and flushed, ready for the next file.
 void GstGraphBackend::Clear() {
-  if (pipeline_ == nullptr) return;
+  if (members_.Pipeline() == nullptr) return;
   running_ = false;
   GstState state = GST_STATE_NULL;
   GstState pending = GST_STATE_VOID_PENDING;
-  gst_element_get_state(pipeline_.get(), &state, &pending, 0);
+  gst_element_get_state(members_.Pipeline(), &state, &pending, 0);
   if (state == GST_STATE_PLAYING || pending == GST_STATE_PLAYING) {
-    if (gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+    if (gst_element_set_state(members_.Pipeline(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
       throw EDirectShowException(codes::E_FAIL, "The graph could not be stopped.");
     }
   }
   DetachFile();
-  UnlinkMembers();
+  members_.Unlink();
 }
 
 void GstGraphBackend::Render(const std::string& path) {
-  if (pipeline_ == nullptr) return;
+  if (members_.Pipeline() == nullptr) return;
   DropPrepared();
   TakeTurn(OpenSession(path));
 }
 
 bool GstGraphBackend::Prepare(const std::string& path) {
-  if (pipeline_ == nullptr) return false;
+  if (members_.Pipeline() == nullptr) return false;
   DropPrepared();
   prepared_ = OpenSession(path);
   return true;
@@ -184,7 +118,7 @@ void GstGraphBackend::DropPrepared() {
 }
 
 void GstGraphBackend::RenderPrepared() {
-  if (pipeline_ == nullptr || prepared_ == nullptr) {
+  if (members_.Pipeline() == nullptr || prepared_ == nullptr) {
     GraphBackend::RenderPrepared();
     return;
   }
@@ -210,18 +144,12 @@ void GstGraphBackend::TakeTurn(std::unique_ptr<GstFileSession> session) {
     DropFile();
     // A failed preroll can leave the pipeline's own state change pending or failed, and a
     // later one would then never reach the next file's chain: it starts again from READY.
-    gst_element_set_state(pipeline_.get(), GST_STATE_READY);
+    gst_element_set_state(members_.Pipeline(), GST_STATE_READY);
     if (outcome == Preroll::kClosing) throw EClosingAbort();
     throw EDirectShowException(failure.Code, failure.Text);
   }
-  {
-    std::lock_guard lock(mutex_);
-    file_.prerolled = true;
-  }
-  // An error the file met while it waited, ready, for its turn is one of its play.
-  if (std::optional<GraphFailure> late = current_->Outcome().TakeLateError()) {
-    Post(EC_ERROR_STILLPLAYING, *late);
-  }
+  std::lock_guard lock(mutex_);
+  file_.prerolled = true;
 }
 
 // Puts the session's chain into the graph as the file in it, links its picture to the members
@@ -231,10 +159,11 @@ void GstGraphBackend::TakeTurn(std::unique_ptr<GstFileSession> session) {
 // graph's volume before anything of it plays.
 void GstGraphBackend::Enter(std::unique_ptr<GstFileSession> session) {
   bool paused = true;
-  if (GST_STATE(pipeline_.get()) < GST_STATE_PAUSED) {
-    paused = gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+  if (GST_STATE(members_.Pipeline()) < GST_STATE_PAUSED) {
+    paused =
+        gst_element_set_state(members_.Pipeline(), GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
   }
-  session->Enter(pipeline_.get());
+  session->Enter(members_.Pipeline());
   current_ = std::move(session);
   chain_stalled_ = false;
   {
@@ -251,13 +180,11 @@ void GstGraphBackend::Enter(std::unique_ptr<GstFileSession> session) {
 // The file's picture goes to the renderer; a file without one, or whose picture finds no way
 // there, ends the renderer's stream at once, so that it prerolls on the file's sound alone.
 void GstGraphBackend::LinkPicture(GstPad* video) {
-  if (video != nullptr && LinkToRenderer(video)) return;
+  if (video != nullptr && members_.LinkPicture(video)) return;
   if (current_->SoundMark() == nullptr) {
     PrerollFailed({codes::VFW_E_CANNOT_RENDER, StatusText(codes::VFW_E_CANNOT_RENDER)});
-  } else if (renderer_ != nullptr) {
-    // Not on this thread: a sink that takes EOS in PAUSED holds the sending thread until it
-    // runs.
-    gst_element_call_async(renderer_, &EndRendererStream, nullptr, nullptr);
+  } else {
+    members_.EndPictures();
   }
 }
 
@@ -267,11 +194,11 @@ bool GstGraphBackend::SetAudioVolume(int platform_volume) {
 }
 
 void GstGraphBackend::Run() {
-  if (pipeline_ == nullptr) return;
+  if (members_.Pipeline() == nullptr) return;
   ended_ = false;
   stall_watch_.Started(std::chrono::steady_clock::now());
   const bool ran =
-      gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+      gst_element_set_state(members_.Pipeline(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
   // Also when the run failed: the player is idle then, and nothing of the earlier files is
   // kept for it.
   StopRetired();
@@ -309,16 +236,16 @@ std::optional<PlayProgress::Time> Query(GstElement* pipeline,
 // The running time is the pipeline's; the file's data, picture or sound, is marked in the
 // same time as its sinks take it.
 PlayProgress GstGraphBackend::Progress() {
-  if (pipeline_ == nullptr) return {};
-  GstClockTime until = picture_mark_.Until();
+  if (members_.Pipeline() == nullptr) return {};
+  GstClockTime until = members_.PictureMark().Until();
   if (const DeliveryMark* sound = current_ ? current_->SoundMark() : nullptr) {
     until = Later(until, sound->Until());
   }
   PlayProgress progress;
-  progress.running = TimeOf(gst_element_get_current_running_time(pipeline_.get()));
+  progress.running = TimeOf(gst_element_get_current_running_time(members_.Pipeline()));
   progress.delivered = TimeOf(until);
-  progress.position = Query(pipeline_.get(), &gst_element_query_position);
-  progress.duration = Query(pipeline_.get(), &gst_element_query_duration);
+  progress.position = Query(members_.Pipeline(), &gst_element_query_position);
+  progress.duration = Query(members_.Pipeline(), &gst_element_query_duration);
   return progress;
 }
 
@@ -402,10 +329,10 @@ void GstGraphBackend::DetachFile() {
   numbers_.Leave();
   if (session == nullptr) return;
   const bool ours = session->LetGo();
-  FlushMembers(true);
-  gst_bin_remove(GST_BIN(pipeline_.get()), session->Bin());
-  FlushMembers(false);
-  picture_mark_.Forget();
+  members_.Flush(true);
+  gst_bin_remove(GST_BIN(members_.Pipeline()), session->Bin());
+  members_.Flush(false);
+  members_.ForgetPictures();
   if (!ours) return;  // its opening thread stops it
   if (stalled) {
     session->StopAside();
@@ -419,35 +346,13 @@ void GstGraphBackend::StopRetired() {
   for (const auto& session : std::exchange(retired_, {})) session->Stop();
 }
 
-std::vector<Owned<GstPad>> GstGraphBackend::MemberInputs() const {
-  std::vector<Owned<GstPad>> inputs;
-  auto add = [&](GstElement* member) {
-    if (Owned<GstPad> pad = FirstPad(member, GST_PAD_SINK)) inputs.push_back(std::move(pad));
-  };
-  for (GstElement* filter : filters_) add(filter);
-  if (renderer_ != nullptr) add(renderer_);
-  return inputs;
-}
-
-void GstGraphBackend::FlushMembers(bool start) {
-  for (const Owned<GstPad>& pad : MemberInputs()) {
-    gst_pad_send_event(pad.get(),
-                       start ? gst_event_new_flush_start() : gst_event_new_flush_stop(TRUE));
-  }
-}
-
-void GstGraphBackend::UnlinkMembers() {
-  for (GstElement* filter : filters_) UnlinkAll(filter);
-  if (renderer_ != nullptr) UnlinkAll(renderer_);
-}
-
 // Any thread. Turns the pipeline's messages into the graph's preroll outcome and events. A
 // sync handler that drops a message owns it: every message ends here, and each holds a
 // reference to the element that posted it.
 GstBusSyncReply GstGraphBackend::OnBusMessage(GstBus*, GstMessage* message, gpointer self) {
   const Owned<GstMessage> owned(message);
   auto& graph = *static_cast<GstGraphBackend*>(self);
-  const bool from_pipeline = GST_MESSAGE_SRC(message) == GST_OBJECT(graph.pipeline_.get());
+  const bool from_pipeline = GST_MESSAGE_SRC(message) == GST_OBJECT(graph.members_.Pipeline());
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ASYNC_DONE:
       if (from_pipeline) graph.PrerollDone();
@@ -512,28 +417,6 @@ void GstGraphBackend::PrerollFailed(GraphFailure error) {
   if (file_.number == 0 || file_.prerolled || file_.preroll_error) return;
   file_.preroll_error = std::move(error);
   preroll_wait_.Wake();
-}
-
-// Each in-path filter is used where it links and passed over where
-// it does not; the chain always ends at the renderer.
-bool GstGraphBackend::LinkToRenderer(GstPad* video_out) {
-  if (renderer_ == nullptr) return false;
-  Owned<GstPad> current = Ref(video_out);
-  for (GstElement* filter : filters_) {
-    const Owned<GstPad> in = FirstPad(filter, GST_PAD_SINK);
-    Owned<GstPad> out = FirstPad(filter, GST_PAD_SRC);
-    if (in != nullptr && out != nullptr && !gst_pad_is_linked(in.get()) &&
-        gst_pad_link(current.get(), in.get()) == GST_PAD_LINK_OK) {
-      current = std::move(out);
-    }
-  }
-  const Owned<GstPad> renderer_in(gst_element_get_static_pad(renderer_, "sink"));
-  bool linked = gst_pad_link(current.get(), renderer_in.get()) == GST_PAD_LINK_OK;
-  if (!linked && current.get() != video_out) {
-    for (GstElement* filter : filters_) UnlinkAll(filter);
-    linked = gst_pad_link(video_out, renderer_in.get()) == GST_PAD_LINK_OK;
-  }
-  return linked;
 }
 
 }  // namespace media

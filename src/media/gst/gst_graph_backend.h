@@ -17,7 +17,7 @@
 #include "media/gst/decoder_choice.h"
 #include "media/gst/delivery_mark.h"
 #include "media/gst/file_session.h"
-#include "media/gst/gst_filter.h"
+#include "media/gst/graph_members.h"
 #include "media/gst/gst_owned.h"
 #include "media/gst/platform_error.h"
 #include "media/gst/renderer_maker.h"
@@ -91,7 +91,7 @@ class GstGraphBackend : public GraphBackend {
   PlayProgress Progress() override;
 
   // The pipeline, for inspection by tests; null while no graph exists.
-  GstElement* Pipeline() const { return pipeline_.get(); }
+  GstElement* Pipeline() const { return members_.Pipeline(); }
   // For tests: `watch` is called on the UI thread with the bin of each file's chain as it is
   // made, before the file is opened.
   void WatchChains(std::function<void(GstElement*)> watch) { watch_chains_ = std::move(watch); }
@@ -116,7 +116,6 @@ class GstGraphBackend : public GraphBackend {
   void TakeTurn(std::unique_ptr<GstFileSession> session);
   void Enter(std::unique_ptr<GstFileSession> session);
   void LinkPicture(GstPad* video);
-  bool LinkToRenderer(GstPad* video_out);
   void PrerollFailed(GraphFailure error);
   void Post(long code, const GraphFailure& error);
   framework::TUiWait::Outcome WaitForTurn(const std::function<bool()>& settled,
@@ -127,22 +126,8 @@ class GstGraphBackend : public GraphBackend {
   void DropFile();
   void DetachFile();
   void StopRetired();
-  std::vector<Owned<GstPad>> MemberInputs() const;
-  void FlushMembers(bool start);
-  void UnlinkMembers();
 
-  GraphFilter* Keep(std::unique_ptr<GstFilter> filter);
-  void Drop(GraphFilter* filter);
-
-  const RendererMaker make_renderer_;
-  Owned<GstElement> pipeline_;
-  // The filters made for the graph, and the renderer's output; UI thread.
-  std::vector<std::unique_ptr<GstFilter>> made_;
-  GraphFilter* made_renderer_ = nullptr;
-  std::unique_ptr<VideoOutput> output_;
-  // The members' elements in the pipeline, borrowed from their handles.
-  GstElement* renderer_ = nullptr;
-  std::vector<GstElement*> filters_;
+  GstGraphMembers members_;  // UI thread
   EventSink sink_;
   std::function<void(GstElement*)> watch_chains_;
   // Shared with every decoder it serves, which may outlive the graph (see ChainTie).
@@ -153,9 +138,6 @@ class GstGraphBackend : public GraphBackend {
   StallWatch stall_watch_;  // UI thread
   const std::function<bool()> closing_;
   const std::chrono::milliseconds preroll_timeout_;
-  // Where the renderer's delivery stands for the file in the graph.
-  DeliveryMark picture_mark_;
-  unsigned long renderer_probe_ = 0;
   bool running_ = false;            // Run succeeded for the file now in the graph; UI thread
   std::atomic<bool> ended_{false};  // the running file has reached its end
 
