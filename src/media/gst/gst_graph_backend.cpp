@@ -28,19 +28,13 @@ GraphFailure WarningOf(GstMessage* message) {
   return {mapped.Code, std::move(mapped.Text)};
 }
 
-GstClockTime Later(GstClockTime a, GstClockTime b) {
-  if (!GST_CLOCK_TIME_IS_VALID(a)) return b;
-  if (!GST_CLOCK_TIME_IS_VALID(b)) return a;
-  return std::max(a, b);
-}
-
 }  // namespace
 
 GstGraphBackend::GstGraphBackend(RendererMaker make_renderer, std::chrono::milliseconds stall_limit,
                                  std::function<bool()> closing,
                                  std::chrono::milliseconds preroll_timeout)
     : members_(make_renderer),
-      stall_watch_(stall_limit),
+      progress_(stall_limit),
       closing_(std::move(closing)),
       preroll_timeout_(preroll_timeout) {
   gst_init(nullptr, nullptr);
@@ -85,7 +79,7 @@ void GstGraphBackend::Release() {
 // chain out, and leaves the members in, unlinked and flushed, ready for the next file.
 void GstGraphBackend::Clear() {
   if (members_.Pipeline() == nullptr) return;
-  running_ = false;
+  progress_.Stopped();
   GstState state = GST_STATE_NULL;
   GstState pending = GST_STATE_VOID_PENDING;
   gst_element_get_state(members_.Pipeline(), &state, &pending, 0);
@@ -195,58 +189,29 @@ bool GstGraphBackend::SetAudioVolume(int platform_volume) {
 
 void GstGraphBackend::Run() {
   if (members_.Pipeline() == nullptr) return;
-  ended_ = false;
-  stall_watch_.Started(std::chrono::steady_clock::now());
+  progress_.Starting();
   const bool ran =
       gst_element_set_state(members_.Pipeline(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
   // Also when the run failed: the player is idle then, and nothing of the earlier files is
   // kept for it.
   StopRetired();
   if (!ran) throw EDirectShowException(codes::VFW_E_RUNTIME_ERROR, "The graph could not be run.");
-  running_ = true;
+  progress_.Running();
 }
 
 // A file that has stopped delivering without an end or an error (a demuxer that stopped on
 // its own, a mount that hangs) would hold the show for good: once it stalls it counts as an
 // error while playing, once, and the next file starts.
 void GstGraphBackend::CheckProgress() {
-  if (!running_ || ended_) return;
-  if (!stall_watch_.Stalled(Progress(), std::chrono::steady_clock::now())) return;
-  running_ = false;
+  if (!progress_.Watching() || !progress_.Stalled(Progress())) return;
   chain_stalled_ = true;
   Post(EC_ERROR_STILLPLAYING, {codes::VFW_E_TIMEOUT, "The file stopped delivering data."});
 }
 
-namespace {
-
-std::optional<PlayProgress::Time> TimeOf(GstClockTime time) {
-  if (!GST_CLOCK_TIME_IS_VALID(time)) return std::nullopt;
-  return PlayProgress::Time(static_cast<PlayProgress::Time::rep>(time));
-}
-
-std::optional<PlayProgress::Time> Query(GstElement* pipeline,
-                                        gboolean (*query)(GstElement*, GstFormat, gint64*)) {
-  gint64 value = -1;
-  if (!query(pipeline, GST_FORMAT_TIME, &value) || value < 0) return std::nullopt;
-  return PlayProgress::Time(value);
-}
-
-}  // namespace
-
-// The running time is the pipeline's; the file's data, picture or sound, is marked in the
-// same time as its sinks take it.
 PlayProgress GstGraphBackend::Progress() {
   if (members_.Pipeline() == nullptr) return {};
-  GstClockTime until = members_.PictureMark().Until();
-  if (const DeliveryMark* sound = current_ ? current_->SoundMark() : nullptr) {
-    until = Later(until, sound->Until());
-  }
-  PlayProgress progress;
-  progress.running = TimeOf(gst_element_get_current_running_time(members_.Pipeline()));
-  progress.delivered = TimeOf(until);
-  progress.position = Query(members_.Pipeline(), &gst_element_query_position);
-  progress.duration = Query(members_.Pipeline(), &gst_element_query_duration);
-  return progress;
+  return GstProgressWatch::Read(members_.Pipeline(), members_.PictureMark(),
+                                current_ ? current_->SoundMark() : nullptr);
 }
 
 std::uint64_t GstGraphBackend::CurrentFile() const {
@@ -380,7 +345,7 @@ void GstGraphBackend::PrerollDone() {
 }
 
 void GstGraphBackend::Ended() {
-  ended_ = true;
+  progress_.Ended();
   Post(EC_COMPLETE, {codes::S_OK, {}});
 }
 

@@ -13,33 +13,34 @@
 #include "framework/close_request.h"
 #include "framework/ui_wait.h"
 #include "media/graph_backend.h"
-#include "media/gst/chain_tie.h"
 #include "media/gst/decoder_choice.h"
-#include "media/gst/delivery_mark.h"
 #include "media/gst/file_session.h"
 #include "media/gst/graph_members.h"
-#include "media/gst/gst_owned.h"
 #include "media/gst/platform_error.h"
+#include "media/gst/progress_watch.h"
 #include "media/gst/renderer_maker.h"
 #include "media/opening_outcome.h"
-#include "media/stall_watch.h"
 
 namespace media {
 
-// The graph on GStreamer: one pipeline for the whole run. The members' elements (the
-// renderer, made by the video output chosen at construction, and any in-path filters) are
-// made by the graph, added once and stay. Each file gets a bin of its own: a uridecodebin
-// whose decoded video goes through the filters that link to the renderer (which converts and
-// stretches it to its window), and whose audio goes through a volume element to a silent,
-// clocked audio sink chosen here rather than probed. Between files the pipeline stays PAUSED
-// and the members' pads are flushed, so the renderer keeps the last picture.
+// The graph on GStreamer: one pipeline for the whole run, with the members' elements in it
+// (GstGraphMembers). Each file gets a bin of its own: a uridecodebin whose decoded video goes
+// through the filters that link to the renderer (which converts and stretches it to its
+// window), and whose audio goes through a volume element to a silent, clocked audio sink
+// chosen here rather than probed. Between files the pipeline stays PAUSED and the members'
+// pads are flushed, so the renderer keeps the last picture.
 //
-// A file is opened on a thread of GStreamer's own, never on the UI thread: opening can block
-// for as long as the file's storage does not answer (see FileChain and ChainTie).
+// Every file is opened as a session (GstFileSession): in a pipeline of its own, on a thread of
+// GStreamer's own, never on the UI thread (opening can block for as long as the file's storage
+// does not answer; see FileChain and ChainTie), and taken to its first picture, held there. At
+// its turn the session's chain moves into the graph's pipeline and its picture goes on to the
+// renderer. Render opens the session at the turn; Prepare opens it ahead, while the file before
+// plays, so that the turn only moves it in. A running file is watched for stalls
+// (GstProgressWatch).
 //
-// Every bus message is handled in the bus sync handler on the thread that posted it, by one
-// dispatch on its type; nothing is left on the bus. Events carry the number of the file they
-// belong to.
+// Every bus message of the graph's pipeline is handled in the bus sync handler on the thread
+// that posted it, by one dispatch on its type; nothing is left on the bus. Events carry the
+// number of the file they belong to (FileNumbers).
 class GstGraphBackend : public GraphBackend {
  public:
   // How long a running file may go on without progress before it counts as stalled; see
@@ -132,14 +133,12 @@ class GstGraphBackend : public GraphBackend {
   std::function<void(GstElement*)> watch_chains_;
   // Shared with every decoder it serves, which may outlive the graph (see ChainTie).
   std::shared_ptr<DecoderChoice> decoder_choice_ = std::make_shared<DecoderChoice>();
-  // A new file's sound starts at this volume: silence until the graph has said otherwise, so
-  // that not even the sample that prerolls the file is heard before its volume is applied.
+  // The graph's volume, which a file's sound takes when the file enters the graph; until then
+  // its sound is silent, the sample that prerolls it included (see GstFileSession).
   std::atomic<int> platform_volume_{-10000};
-  StallWatch stall_watch_;  // UI thread
+  GstProgressWatch progress_;
   const std::function<bool()> closing_;
   const std::chrono::milliseconds preroll_timeout_;
-  bool running_ = false;            // Run succeeded for the file now in the graph; UI thread
-  std::atomic<bool> ended_{false};  // the running file has reached its end
 
   mutable std::mutex mutex_;
   // Woken whenever the preroll outcome of the file in the graph, or the opening of a session,
