@@ -37,11 +37,14 @@ class EDirectShowException : public std::runtime_error {
  public:
   EDirectShowException(HRESULT code, const std::string& text);
   HRESULT ErrorCode() const { return code_; }
+  // The status's text, without the code.
+  const std::string& Text() const { return text_; }
   const std::string& MediaFile() const { return media_file_; }
   void SetMediaFile(std::string path) { media_file_ = std::move(path); }
 
  private:
   HRESULT code_;
+  std::string text_;
   std::string media_file_;
 };
 

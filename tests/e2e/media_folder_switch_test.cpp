@@ -66,34 +66,6 @@ class SlowCopy {
 
 class MediaFolderSwitchTest : public PlayerTest {
  protected:
-  std::string Log() const { return root_ / "player.log"; }
-
-  // Starts the player with its playback cycle written to Log().
-  void StartLogging() {
-    setenv("GST_DEBUG", "quorvelplayer:4", 1);
-    setenv("GST_DEBUG_NO_COLOR", "1", 1);
-    player_ = std::make_unique<PlayerProcess>(root_ / "X/bin/QuorvelPlayer", Log());
-    unsetenv("GST_DEBUG");
-    unsetenv("GST_DEBUG_NO_COLOR");
-  }
-
-  int ScansLogged() const {
-    std::ifstream in(Log());
-    int scans = 0;
-    for (std::string line; std::getline(in, line);) scans += line.find("rescan of") != line.npos;
-    return scans;
-  }
-
-  // Looks at the log every 100 ms until it tells of a rescan after the start's scan.
-  bool WaitForRescan(std::chrono::seconds bound) const {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (ScansLogged() < 2) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(100ms);
-    }
-    return true;
-  }
-
   // A clip made in X/Movie and moved to `to`.
   void MakeClipAt(const std::string& to, const std::string& colour) {
     AddClip("made.avi", colour, 1);
@@ -127,7 +99,8 @@ TEST_F(MediaFolderSwitchTest, AClipCopiedIntoTheFolderALinkWasSwitchedToIsHeldBa
   for (const char* folder : {"X/A", "X/B"}) {
     testing_support::MakeDirs(root_ / folder);
     std::filesystem::copy_file(root_ / "green.avi", root_ / (std::string(folder) + "/a.avi"));
-    testing_support::SetModifiedAgo(root_ / (std::string(folder) + "/a.avi"), std::chrono::minutes(1));
+    testing_support::SetModifiedAgo(root_ / (std::string(folder) + "/a.avi"),
+                                    std::chrono::minutes(1));
   }
   std::filesystem::copy_file(root_ / "red.avi", root_ / "X/B/b.avi");
   testing_support::SetModifiedAgo(root_ / "X/B/b.avi", std::chrono::minutes(1));

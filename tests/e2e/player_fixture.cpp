@@ -76,6 +76,32 @@ void PlayerTest::StartPlayingUntil(Colour colour) {
   }
 }
 
+void PlayerTest::StartLogging() {
+  const ScopedEnv debug("GST_DEBUG", "quorvelplayer:4");
+  const ScopedEnv no_colour("GST_DEBUG_NO_COLOR", "1");
+  player_ = std::make_unique<PlayerProcess>(root_ / "X/bin/QuorvelPlayer", Log());
+}
+
+namespace {
+
+int ScansLogged(const std::string& log) {
+  std::ifstream in(log);
+  int scans = 0;
+  for (std::string line; std::getline(in, line);) scans += line.find("rescan of") != line.npos;
+  return scans;
+}
+
+}  // namespace
+
+bool PlayerTest::WaitForRescan(std::chrono::seconds bound) const {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (ScansLogged(Log()) < 2) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(100ms);
+  }
+  return true;
+}
+
 std::map<std::string, std::string> PlayerTest::Reports() const {
   std::map<std::string, std::string> reports;
   std::error_code missing;

@@ -69,6 +69,12 @@ class PlayerTest : public ::testing::Test {
   // Starts the player and waits until the window's centre shows `colour`.
   void StartPlayingUntil(Colour colour);
 
+  std::string Log() const { return root_ / "player.log"; }
+  // Starts the player with its playback cycle written to Log().
+  void StartLogging();
+  // Looks at the log every 100 ms until it tells of a rescan after the start's scan.
+  bool WaitForRescan(std::chrono::seconds bound) const;
+
   // Viewable top-level windows on the display.
   std::vector<TopLevel> ViewableTopLevels() const;
 

@@ -73,8 +73,8 @@ void CountFreed(gpointer freed, GObject*) {
   ++*static_cast<std::atomic<int>*>(freed);
 }
 
-// Watches every file's chain the graph takes in: `freed` counts those that are gone.
-void WatchChain(GstBin*, GstElement* chain, gpointer freed) {
+// Watches a file's chain the graph makes: `freed` counts those that are gone.
+void WatchChain(GstElement* chain, gpointer freed) {
   g_object_weak_ref(G_OBJECT(chain), &CountFreed, freed);
 }
 
@@ -84,7 +84,7 @@ class OpeningFileTest : public GraphTest {
   OpeningFileTest()
       : GraphTest(ShortPrerollBackend([this] { return Clock::now() >= close_at.load(); })) {
     graph.SetActive(true);
-    g_signal_connect(Pipeline(), "element-added", G_CALLBACK(&WatchChain), &freed);
+    Backend().WatchChains([](GstElement* chain) { WatchChain(chain, &freed); });
   }
 
   // Answers the FIFO until the thread that opened it has released the file's chain.
@@ -141,6 +141,43 @@ TEST_F(OpeningFileTest, AFileThatDoesNotOpenFailsByThePrerollTimeOutAndTheShowGo
   EXPECT_TRUE(ReleasedOnceAnswered()) << "the abandoned chain lives on";
 }
 
+// A file prepared ahead whose opening does not return is dropped, and the graph goes,
+// without waiting for it; its chain is released once the opening returns.
+TEST_F(OpeningFileTest, APreparedFileThatDoesNotOpenIsDroppedWithoutWaitingForIt) {
+  freed = 0;
+  const auto asked = Clock::now();
+  graph.PrepareFile(fifo.Path());
+  graph.DropPrepared();
+  graph.PrepareFile(fifo.Path());
+  graph.SetActive(false);
+  EXPECT_LT(Clock::now() - asked, 1s) << "the UI thread waited for the file";
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        fifo.Answer();
+        return freed == 2;
+      },
+      10000))
+      << "an abandoned chain lives on";
+}
+
+// A prepared file that never opens fails at its turn as one opened then would: by the time-out
+// from its turn.
+TEST_F(OpeningFileTest, APreparedFileThatDoesNotOpenFailsByThePrerollTimeOutFromItsTurn) {
+  freed = 0;
+  graph.PrepareFile(fifo.Path());
+  graph.ClearGraph();
+  const auto turn = Clock::now();
+  try {
+    graph.RenderFile(fifo.Path());
+    ADD_FAILURE() << "rendered";
+  } catch (const media::EDirectShowException& e) {
+    EXPECT_EQ(e.ErrorCode(), media::codes::VFW_E_TIMEOUT) << e.what();
+  }
+  EXPECT_GE(Clock::now() - turn, kShortPreroll);
+  ASSERT_TRUE(fifo.Answer()) << "the file's opening had returned";
+  EXPECT_TRUE(ReleasedOnceAnswered()) << "the abandoned chain lives on";
+}
+
 // Holds the first data the file's source gives for kFirstDataAfter, as a cold disk does.
 constexpr auto kFirstDataAfter = 7s;
 
@@ -159,7 +196,9 @@ void SlowDownSource(GstBin*, GstBin*, GstElement* element, gpointer) {
 TEST_F(GraphTest, AFileThatIsOnlySlowToGiveItsFirstDataPlays) {
   graph.SetActive(true);
   const std::string clip = Clip("slow.avi", {testing_support::ClipKind::MjpegPcm, "red", 0.4});
-  g_signal_connect(Pipeline(), "deep-element-added", G_CALLBACK(&SlowDownSource), nullptr);
+  Backend().WatchChains([](GstElement* chain) {
+    g_signal_connect(chain, "deep-element-added", G_CALLBACK(&SlowDownSource), nullptr);
+  });
   const auto asked = Clock::now();
   ASSERT_NO_THROW(PlayFile(clip));
   EXPECT_GE(Clock::now() - asked, kFirstDataAfter) << "the source was not slowed down";

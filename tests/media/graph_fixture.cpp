@@ -53,9 +53,12 @@ GraphTest::~GraphTest() {
 }
 
 GstElement* GraphTest::Pipeline() const {
-  return static_cast<media::GstGraphBackend&>(
-             const_cast<media::TFilterGraph&>(graph).Backend())
+  return static_cast<media::GstGraphBackend&>(const_cast<media::TFilterGraph&>(graph).Backend())
       .Pipeline();
+}
+
+media::GstGraphBackend& GraphTest::Backend() {
+  return static_cast<media::GstGraphBackend&>(graph.Backend());
 }
 
 std::vector<std::string> GraphTest::Children() const {
@@ -102,7 +105,11 @@ int CountEntries(const char* folder) {
 }
 }  // namespace
 
-int OpenDescriptors() { return CountEntries("/proc/self/fd"); }
-int Threads() { return CountEntries("/proc/self/task"); }
+int OpenDescriptors() {
+  return CountEntries("/proc/self/fd");
+}
+int Threads() {
+  return CountEntries("/proc/self/task");
+}
 
 }  // namespace media_test

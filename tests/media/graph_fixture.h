@@ -56,6 +56,7 @@ class GraphTest : public testing::Test {
   ~GraphTest() override;
 
   GstElement* Pipeline() const;
+  media::GstGraphBackend& Backend();
   // The names of the pipeline's direct children, in the order they were added.
   std::vector<std::string> Children() const;
   // Clears the graph, renders, mutes and plays `path`, as the player does for each file.

@@ -15,6 +15,9 @@ class ChainListener {
   virtual void NoMorePads(GstElement* decoder) = 0;
   // The opening thread: the file could not be opened.
   virtual void OpenFailed() = 0;
+  // A streaming thread: the chain's first picture (or the end of its pictures) is held at its
+  // video output (see FileChain::HoldPicture).
+  virtual void PictureHeld() = 0;
 
  protected:
   ~ChainListener() = default;

@@ -65,6 +65,18 @@ void OnNoMorePads(GstElement* decoder, gpointer tie) {
   Shared<ChainTie>(tie).WithGraph([&](ChainListener& graph) { graph.NoMorePads(decoder); });
 }
 
+// The chain's video output, on its streaming thread: the first picture, or the end of the
+// stream, is held (the thread blocks here until the hold is removed); the events before it,
+// which the output keeps and hands on once it is linked, pass.
+GstPadProbeReturn OnVideoOutput(GstPad*, GstPadProbeInfo* info, gpointer tie) {
+  if ((GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) &&
+      GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_EOS) {
+    return GST_PAD_PROBE_PASS;
+  }
+  Shared<ChainTie>(tie).WithGraph([](ChainListener& graph) { graph.PictureHeld(); });
+  return GST_PAD_PROBE_OK;
+}
+
 constexpr const char* kPathKey = "quorvel-path";
 
 // The path of the file whose chain's bin is `bin`; the bin holds it.
@@ -100,7 +112,9 @@ void StopBin(GstElement* bin) {
   gst_element_set_state(bin, GST_STATE_NULL);
 }
 
-void StopOnThread(GstElement* bin, gpointer) { StopBin(bin); }
+void StopOnThread(GstElement* bin, gpointer) {
+  StopBin(bin);
+}
 
 // A thread of GStreamer's own: takes the file's chain to PAUSED, which opens the file.
 void OpenOnThread(GstElement* bin, gpointer tie) {
@@ -177,12 +191,27 @@ void FileChain::Open() {
   gst_element_call_async(bin_.get(), &OpenOnThread, Share(tie_), &Unshare<ChainTie>);
 }
 
-bool FileChain::LetGo() { return tie_->LetGo(); }
+bool FileChain::LetGo() {
+  return tie_->LetGo();
+}
 
-void FileChain::Stop() { StopBin(bin_.get()); }
+void FileChain::Stop() {
+  StopBin(bin_.get());
+}
 
 void FileChain::StopAside() {
   gst_element_call_async(bin_.get(), &StopOnThread, nullptr, nullptr);
+}
+
+gulong FileChain::HoldPicture(GstPad* video) const {
+  constexpr auto kHeld = static_cast<GstPadProbeType>(
+      GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
+      GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM);
+  return gst_pad_add_probe(video, kHeld, &OnVideoOutput, Share(tie_), &Unshare<ChainTie>);
+}
+
+void FileChain::ReleasePicture(GstPad* video, gulong hold) {
+  gst_pad_remove_probe(video, hold);
 }
 
 GstPad* FileChain::AddVideoOutput(GstElement* bin, GstPad* pad) {

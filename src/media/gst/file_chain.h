@@ -42,6 +42,13 @@ class FileChain {
   // Stops the chain on a thread of GStreamer's own, which holds a reference of its own.
   void StopAside();
 
+  // A streaming thread of the chain, before its first picture: holds the chain's first picture
+  // (or the end of its pictures, for a stream without any) at its video output `video`, the
+  // streaming thread waiting, and tells the graph so. Returns the hold's id for ReleasePicture.
+  gulong HoldPicture(GstPad* video) const;
+  // Lets the picture held at `video` go on, to whatever the output is linked to by then.
+  static void ReleasePicture(GstPad* video, gulong hold);
+
   // A streaming thread of the chain whose bin is `bin`: offers the decoded video `pad` outside
   // the bin, as its ghost pad, which the bin owns.
   static GstPad* AddVideoOutput(GstElement* bin, GstPad* pad);

@@ -9,39 +9,23 @@
 
 #include "diagnostics/diagnostics.h"
 #include "media/closing_abort.h"
-#include "media/gst/filter_binding.h"
 #include "media/gst/pads.h"
 
 namespace media {
 namespace {
 
-// Ends the stream of a renderer that gets no picture from the file, so that it prerolls.
-void EndRendererStream(GstElement* renderer, gpointer) {
-  const Owned<GstPad> input(gst_element_get_static_pad(renderer, "sink"));
-  gst_pad_send_event(input.get(), gst_event_new_eos());
-}
-
-void SetBusHandler(GstElement* pipeline, GstBusSyncHandler handler, gpointer data) {
-  const Owned<GstBus> bus(gst_element_get_bus(pipeline));
-  gst_bus_set_sync_handler(bus.get(), handler, data, nullptr);
-}
-
-PlatformError ErrorOf(GstMessage* message) {
+GraphFailure ErrorOf(GstMessage* message) {
   Owned<GError> error;
   gst_message_parse_error(message, OutParam(error), nullptr);
-  return MapPlatformError(error.get());
+  PlatformError mapped = MapPlatformError(error.get());
+  return {mapped.Code, std::move(mapped.Text)};
 }
 
-PlatformError WarningOf(GstMessage* message) {
+GraphFailure WarningOf(GstMessage* message) {
   Owned<GError> warning;
   gst_message_parse_warning(message, OutParam(warning), nullptr);
-  return MapPlatformError(warning.get());
-}
-
-GstClockTime Later(GstClockTime a, GstClockTime b) {
-  if (!GST_CLOCK_TIME_IS_VALID(a)) return b;
-  if (!GST_CLOCK_TIME_IS_VALID(b)) return a;
-  return std::max(a, b);
+  PlatformError mapped = MapPlatformError(warning.get());
+  return {mapped.Code, std::move(mapped.Text)};
 }
 
 }  // namespace
@@ -49,8 +33,8 @@ GstClockTime Later(GstClockTime a, GstClockTime b) {
 GstGraphBackend::GstGraphBackend(RendererMaker make_renderer, std::chrono::milliseconds stall_limit,
                                  std::function<bool()> closing,
                                  std::chrono::milliseconds preroll_timeout)
-    : make_renderer_(make_renderer),
-      stall_watch_(stall_limit),
+    : members_(make_renderer),
+      progress_(stall_limit),
       closing_(std::move(closing)),
       preroll_timeout_(preroll_timeout) {
   gst_init(nullptr, nullptr);
@@ -61,116 +45,100 @@ GstGraphBackend::~GstGraphBackend() {
 }
 
 void GstGraphBackend::Create(EventSink sink) {
-  if (pipeline_ != nullptr) Release();
+  if (members_.Pipeline() != nullptr) Release();
   sink_ = std::move(sink);
-  pipeline_ = Sink(gst_pipeline_new("FilterGraph"));
-  SetBusHandler(pipeline_.get(), &OnBusMessage, this);
+  members_.Create(&OnBusMessage, this);
 }
 
-// The renderer replaces any made before it in this graph.
 RendererHandles GstGraphBackend::CreateRenderer(const std::string& name) {
-  GstRenderer made = make_renderer_(name);
-  if (made.element == nullptr) return {};
-  output_ = std::move(made.output);
-  made_renderer_ = Keep(std::make_unique<GstFilter>(std::move(made.element)));
-  return {made_renderer_, output_.get()};
+  return members_.CreateRenderer(name);
 }
 
 GraphFilter* GstGraphBackend::BindFilter(const TFilterReference& reference,
                                          const std::string& name) {
-  Owned<GstElement> element = BindFilterReference(reference, name);
-  if (element == nullptr) return nullptr;
-  return Keep(std::make_unique<GstFilter>(std::move(element)));
-}
-
-GraphFilter* GstGraphBackend::Keep(std::unique_ptr<GstFilter> filter) {
-  made_.push_back(std::move(filter));
-  return made_.back().get();
+  return members_.BindFilter(reference, name);
 }
 
 bool GstGraphBackend::AddFilter(GraphFilter* filter) {
-  GstElement* element = ElementOf(filter);
-  if (pipeline_ == nullptr || element == nullptr) return false;
-  if (!gst_bin_add(GST_BIN(pipeline_.get()), element)) return false;
-  if (filter == made_renderer_) {
-    renderer_ = element;
-    if (const Owned<GstPad> input = FirstPad(element, GST_PAD_SINK)) {
-      renderer_probe_ = DeliveryMark::Watch(input.get(), picture_mark_);
-    }
-  } else {
-    filters_.push_back(element);
-  }
-  gst_element_sync_state_with_parent(element);
-  return true;
+  return members_.AddFilter(filter);
 }
 
-// The filter is stopped before it leaves the pipeline, and dropped after.
 bool GstGraphBackend::RemoveFilter(GraphFilter* filter) {
-  GstElement* element = ElementOf(filter);
-  if (pipeline_ == nullptr || element == nullptr) return false;
-  if (element == renderer_) {
-    if (const Owned<GstPad> input = FirstPad(element, GST_PAD_SINK)) {
-      gst_pad_remove_probe(input.get(), renderer_probe_);
-    }
-    renderer_ = nullptr;
-  }
-  std::erase(filters_, element);
-  gst_element_set_state(element, GST_STATE_NULL);
-  const bool removed = gst_bin_remove(GST_BIN(pipeline_.get()), element);
-  Drop(filter);
-  return removed;
-}
-
-// The renderer's output goes before its element, which it borrows.
-void GstGraphBackend::Drop(GraphFilter* filter) {
-  if (filter == made_renderer_) {
-    output_.reset();
-    made_renderer_ = nullptr;
-  }
-  std::erase_if(made_, [filter](const auto& made) { return made.get() == filter; });
+  return members_.RemoveFilter(filter);
 }
 
 void GstGraphBackend::Release() {
-  if (pipeline_ == nullptr) return;
+  if (members_.Pipeline() == nullptr) return;
+  DropPrepared();
   DropFile();
-  gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
-  SetBusHandler(pipeline_.get(), nullptr, nullptr);
-  pipeline_.reset();
-  renderer_ = nullptr;
-  filters_.clear();
-  output_.reset();
-  made_renderer_ = nullptr;
-  made_.clear();
+  members_.Release();
   sink_ = nullptr;
 }
 
 // Stops the graph (the clock stops; the renderer keeps its last picture), takes the file's
 // chain out, and leaves the members in, unlinked and flushed, ready for the next file.
 void GstGraphBackend::Clear() {
-  if (pipeline_ == nullptr) return;
-  running_ = false;
+  if (members_.Pipeline() == nullptr) return;
+  progress_.Stopped();
   GstState state = GST_STATE_NULL;
   GstState pending = GST_STATE_VOID_PENDING;
-  gst_element_get_state(pipeline_.get(), &state, &pending, 0);
+  gst_element_get_state(members_.Pipeline(), &state, &pending, 0);
   if (state == GST_STATE_PLAYING || pending == GST_STATE_PLAYING) {
-    if (gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+    if (gst_element_set_state(members_.Pipeline(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
       throw EDirectShowException(codes::E_FAIL, "The graph could not be stopped.");
     }
   }
   DetachFile();
-  UnlinkMembers();
+  members_.Unlink();
 }
 
 void GstGraphBackend::Render(const std::string& path) {
-  if (pipeline_ == nullptr) return;
-  StartChain(FileChain(path, decoder_choice_, *this));
-  PlatformError failure;
-  const Preroll outcome = WaitForPreroll(failure);
+  if (members_.Pipeline() == nullptr) return;
+  DropPrepared();
+  TakeTurn(OpenSession(path));
+}
+
+bool GstGraphBackend::Prepare(const std::string& path) {
+  if (members_.Pipeline() == nullptr) return false;
+  DropPrepared();
+  prepared_ = OpenSession(path);
+  return true;
+}
+
+// The session lets go of its chain and has it stopped aside: the UI thread never waits for
+// the threads of a file that is still being opened, nor for one whose storage hangs.
+void GstGraphBackend::DropPrepared() {
+  prepared_.reset();
+}
+
+void GstGraphBackend::RenderPrepared() {
+  if (members_.Pipeline() == nullptr || prepared_ == nullptr) {
+    GraphBackend::RenderPrepared();
+    return;
+  }
+  TakeTurn(std::move(prepared_));
+}
+
+std::unique_ptr<GstFileSession> GstGraphBackend::OpenSession(const std::string& path) {
+  return std::make_unique<GstFileSession>(path, decoder_choice_, preroll_wait_, watch_chains_);
+}
+
+// Waits for the session's first picture, moves it into the graph and waits for the renderer to
+// take it, both within the bound from here. A session that failed or did not open in time is
+// dropped; its failure is told here, as the file's render's.
+void GstGraphBackend::TakeTurn(std::unique_ptr<GstFileSession> session) {
+  const auto asked = std::chrono::steady_clock::now();
+  GraphFailure failure;
+  Preroll outcome = WaitForOpening(*session, asked, failure);
+  if (outcome == Preroll::kDone) {
+    Enter(std::move(session));
+    outcome = WaitForPreroll(asked, failure);
+  }
   if (outcome != Preroll::kDone) {
     DropFile();
     // A failed preroll can leave the pipeline's own state change pending or failed, and a
     // later one would then never reach the next file's chain: it starts again from READY.
-    gst_element_set_state(pipeline_.get(), GST_STATE_READY);
+    gst_element_set_state(members_.Pipeline(), GST_STATE_READY);
     if (outcome == Preroll::kClosing) throw EClosingAbort();
     throw EDirectShowException(failure.Code, failure.Text);
   }
@@ -178,111 +146,119 @@ void GstGraphBackend::Render(const std::string& path) {
   file_.prerolled = true;
 }
 
-// Puts the file's chain into the graph as the file in it, and opens the file off this thread.
-// The members are taken to PAUSED on their own first, so that the chain always goes to PAUSED
-// by itself: later files find the pipeline PAUSED with a preroll pending (the flushed renderer
-// lost it), where a state change of the pipeline would not reach the new chain anyway.
-void GstGraphBackend::StartChain(FileChain chain) {
+// Puts the session's chain into the graph as the file in it, links its picture to the members
+// and lets it go on. The members are taken to PAUSED on their own first, so that the chain,
+// PAUSED, joins a PAUSED pipeline: later files find it PAUSED with a preroll pending (the
+// flushed renderer lost it), which the chain's first picture ends. The file's sound takes the
+// graph's volume before anything of it plays.
+void GstGraphBackend::Enter(std::unique_ptr<GstFileSession> session) {
   bool paused = true;
-  if (GST_STATE(pipeline_.get()) < GST_STATE_PAUSED) {
-    paused = gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+  if (GST_STATE(members_.Pipeline()) < GST_STATE_PAUSED) {
+    paused =
+        gst_element_set_state(members_.Pipeline(), GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
   }
-  GstElement* bin = chain.Bin();
-  gst_bin_add(GST_BIN(pipeline_.get()), bin);
-  chain_.emplace(std::move(chain));
+  session->Enter(members_.Pipeline());
+  current_ = std::move(session);
   chain_stalled_ = false;
   {
     std::lock_guard lock(mutex_);
     file_ = FileState{};
-    file_.number = ++files_rendered_;
-    file_.bin = bin;
+    file_.number = numbers_.Enter();
   }
   if (!paused) PrerollFailed({codes::E_FAIL, "The graph could not be paused."});
-  chain_->Open();
+  current_->SetVolume(platform_volume_);
+  LinkPicture(current_->Video());
+  current_->ReleasePicture();
+}
+
+// The file's picture goes to the renderer; a file without one, or whose picture finds no way
+// there, ends the renderer's stream at once, so that it prerolls on the file's sound alone.
+void GstGraphBackend::LinkPicture(GstPad* video) {
+  if (video != nullptr && members_.LinkPicture(video)) return;
+  if (current_->SoundMark() == nullptr) {
+    PrerollFailed({codes::VFW_E_CANNOT_RENDER, StatusText(codes::VFW_E_CANNOT_RENDER)});
+  } else {
+    members_.EndPictures();
+  }
 }
 
 bool GstGraphBackend::SetAudioVolume(int platform_volume) {
   platform_volume_ = platform_volume;
-  std::lock_guard lock(mutex_);
-  if (file_.bin == nullptr || !file_.audio_linked) return false;
-  return FileChain::SetSoundVolume(file_.bin, platform_volume);
+  return current_ != nullptr && current_->SetVolume(platform_volume);
 }
 
 void GstGraphBackend::Run() {
-  if (pipeline_ == nullptr) return;
-  ended_ = false;
-  stall_watch_.Started(std::chrono::steady_clock::now());
+  if (members_.Pipeline() == nullptr) return;
+  progress_.Starting();
   const bool ran =
-      gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+      gst_element_set_state(members_.Pipeline(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
   // Also when the run failed: the player is idle then, and nothing of the earlier files is
   // kept for it.
   StopRetired();
   if (!ran) throw EDirectShowException(codes::VFW_E_RUNTIME_ERROR, "The graph could not be run.");
-  running_ = true;
+  progress_.Running();
 }
 
 // A file that has stopped delivering without an end or an error (a demuxer that stopped on
 // its own, a mount that hangs) would hold the show for good: once it stalls it counts as an
 // error while playing, once, and the next file starts.
 void GstGraphBackend::CheckProgress() {
-  if (!running_ || ended_) return;
-  if (!stall_watch_.Stalled(Progress(), std::chrono::steady_clock::now())) return;
-  running_ = false;
+  if (!progress_.Watching() || !progress_.Stalled(Progress())) return;
   chain_stalled_ = true;
   Post(EC_ERROR_STILLPLAYING, {codes::VFW_E_TIMEOUT, "The file stopped delivering data."});
 }
 
-namespace {
-
-std::optional<PlayProgress::Time> TimeOf(GstClockTime time) {
-  if (!GST_CLOCK_TIME_IS_VALID(time)) return std::nullopt;
-  return PlayProgress::Time(static_cast<PlayProgress::Time::rep>(time));
-}
-
-std::optional<PlayProgress::Time> Query(GstElement* pipeline,
-                                        gboolean (*query)(GstElement*, GstFormat, gint64*)) {
-  gint64 value = -1;
-  if (!query(pipeline, GST_FORMAT_TIME, &value) || value < 0) return std::nullopt;
-  return PlayProgress::Time(value);
-}
-
-}  // namespace
-
-// The running time is the pipeline's; the file's data, picture or sound, is marked in the
-// same time as its sinks take it.
 PlayProgress GstGraphBackend::Progress() {
-  if (pipeline_ == nullptr) return {};
-  GstClockTime until = picture_mark_.Until();
-  {
-    std::lock_guard lock(mutex_);
-    if (file_.sound_mark != nullptr) until = Later(until, file_.sound_mark->Until());
-  }
-  PlayProgress progress;
-  progress.running = TimeOf(gst_element_get_current_running_time(pipeline_.get()));
-  progress.delivered = TimeOf(until);
-  progress.position = Query(pipeline_.get(), &gst_element_query_position);
-  progress.duration = Query(pipeline_.get(), &gst_element_query_duration);
-  return progress;
+  if (members_.Pipeline() == nullptr) return {};
+  return GstProgressWatch::Read(members_.Pipeline(), members_.PictureMark(),
+                                current_ ? current_->SoundMark() : nullptr);
 }
 
 std::uint64_t GstGraphBackend::CurrentFile() const {
-  std::lock_guard lock(mutex_);
-  return file_.number;
+  return numbers_.Current();
 }
 
 // A file that prerolls at once leaves the earlier files' chains to be stopped once it runs;
 // for one that takes longer they are stopped while it is waited for, so that they never
 // outlive the start of the next file by more than a moment. A request to close ends the wait
 // within TUiWait::kClosingLook.
-GstGraphBackend::Preroll GstGraphBackend::WaitForPreroll(PlatformError& failure) {
-  using Clock = std::chrono::steady_clock;
-  const auto asked = Clock::now();
+framework::TUiWait::Outcome GstGraphBackend::WaitForTurn(
+    const std::function<bool()>& settled, std::chrono::steady_clock::time_point asked) {
+  const auto look = [&] {
+    if (std::chrono::steady_clock::now() >= asked + kRetiredGrace) {
+      StopRetired();  // it can call back into the graph
+    }
+    return settled();
+  };
+  return preroll_wait_.Wait(look, asked + preroll_timeout_, closing_);
+}
+
+GstGraphBackend::Preroll GstGraphBackend::WaitForOpening(
+    GstFileSession& session, std::chrono::steady_clock::time_point asked, GraphFailure& failure) {
+  OpeningOutcome& opening = session.Outcome();
+  const auto outcome =
+      WaitForTurn([&] { return opening.Now() != OpeningOutcome::State::kOpening; }, asked);
+  switch (opening.Now()) {
+    case OpeningOutcome::State::kReady:
+      return Preroll::kDone;
+    case OpeningOutcome::State::kFailed:
+      failure = opening.Failure();
+      return Preroll::kFailed;
+    case OpeningOutcome::State::kOpening:
+      break;
+  }
+  if (outcome == framework::TUiWait::Outcome::kClosing) return Preroll::kClosing;
+  failure = {codes::VFW_E_TIMEOUT, StatusText(codes::VFW_E_TIMEOUT)};
+  return Preroll::kFailed;
+}
+
+GstGraphBackend::Preroll GstGraphBackend::WaitForPreroll(
+    std::chrono::steady_clock::time_point asked, GraphFailure& failure) {
   const auto settled = [&] {
-    if (Clock::now() >= asked + kRetiredGrace) StopRetired();  // it can call back into the graph
     std::lock_guard lock(mutex_);
     return file_.preroll_done || file_.preroll_error.has_value();
   };
-  const auto outcome = preroll_wait_.Wait(settled, asked + preroll_timeout_, closing_);
+  const auto outcome = WaitForTurn(settled, asked);
   std::lock_guard lock(mutex_);
   if (file_.preroll_error) {
     failure = *file_.preroll_error;
@@ -309,51 +285,30 @@ void GstGraphBackend::DropFile() {
 // a stalled one is stopped on a thread of GStreamer's own, as its streaming thread may hang in
 // a read for as long as the file's storage does not answer.
 void GstGraphBackend::DetachFile() {
-  std::optional<FileChain> chain = std::exchange(chain_, std::nullopt);
+  std::unique_ptr<GstFileSession> session = std::exchange(current_, nullptr);
   const bool stalled = std::exchange(chain_stalled_, false);
   {
     std::lock_guard lock(mutex_);
     file_ = FileState{};
   }
-  if (!chain) return;
-  const bool ours = chain->LetGo();
-  FlushMembers(true);
-  gst_bin_remove(GST_BIN(pipeline_.get()), chain->Bin());
-  FlushMembers(false);
-  picture_mark_.Forget();
+  numbers_.Leave();
+  if (session == nullptr) return;
+  const bool ours = session->LetGo();
+  members_.Flush(true);
+  gst_bin_remove(GST_BIN(members_.Pipeline()), session->Bin());
+  members_.Flush(false);
+  members_.ForgetPictures();
   if (!ours) return;  // its opening thread stops it
   if (stalled) {
-    chain->StopAside();
+    session->StopAside();
   } else {
-    retired_.push_back(std::move(*chain));
+    retired_.push_back(std::move(session));
   }
 }
 
 // Stops and joins the streaming threads of the retired chains and releases them.
 void GstGraphBackend::StopRetired() {
-  for (FileChain& chain : std::exchange(retired_, {})) chain.Stop();
-}
-
-std::vector<Owned<GstPad>> GstGraphBackend::MemberInputs() const {
-  std::vector<Owned<GstPad>> inputs;
-  auto add = [&](GstElement* member) {
-    if (Owned<GstPad> pad = FirstPad(member, GST_PAD_SINK)) inputs.push_back(std::move(pad));
-  };
-  for (GstElement* filter : filters_) add(filter);
-  if (renderer_ != nullptr) add(renderer_);
-  return inputs;
-}
-
-void GstGraphBackend::FlushMembers(bool start) {
-  for (const Owned<GstPad>& pad : MemberInputs()) {
-    gst_pad_send_event(pad.get(),
-                       start ? gst_event_new_flush_start() : gst_event_new_flush_stop(TRUE));
-  }
-}
-
-void GstGraphBackend::UnlinkMembers() {
-  for (GstElement* filter : filters_) UnlinkAll(filter);
-  if (renderer_ != nullptr) UnlinkAll(renderer_);
+  for (const auto& session : std::exchange(retired_, {})) session->Stop();
 }
 
 // Any thread. Turns the pipeline's messages into the graph's preroll outcome and events. A
@@ -362,7 +317,7 @@ void GstGraphBackend::UnlinkMembers() {
 GstBusSyncReply GstGraphBackend::OnBusMessage(GstBus*, GstMessage* message, gpointer self) {
   const Owned<GstMessage> owned(message);
   auto& graph = *static_cast<GstGraphBackend*>(self);
-  const bool from_pipeline = GST_MESSAGE_SRC(message) == GST_OBJECT(graph.pipeline_.get());
+  const bool from_pipeline = GST_MESSAGE_SRC(message) == GST_OBJECT(graph.members_.Pipeline());
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ASYNC_DONE:
       if (from_pipeline) graph.PrerollDone();
@@ -390,12 +345,12 @@ void GstGraphBackend::PrerollDone() {
 }
 
 void GstGraphBackend::Ended() {
-  ended_ = true;
+  progress_.Ended();
   Post(EC_COMPLETE, {codes::S_OK, {}});
 }
 
 // An error fails the file's preroll while Render waits for it, and is reported after.
-void GstGraphBackend::Failed(const PlatformError& error) {
+void GstGraphBackend::Failed(const GraphFailure& error) {
   bool prerolled = false;
   {
     std::lock_guard lock(mutex_);
@@ -409,7 +364,7 @@ void GstGraphBackend::Failed(const PlatformError& error) {
 }
 
 // Events are only posted for a file that Render has handed over; others are dropped here.
-void GstGraphBackend::Post(long code, const PlatformError& error) {
+void GstGraphBackend::Post(long code, const GraphFailure& error) {
   std::uint64_t number = 0;
   {
     std::lock_guard lock(mutex_);
@@ -422,99 +377,11 @@ void GstGraphBackend::Post(long code, const PlatformError& error) {
   if (sink_) sink_(std::move(event));
 }
 
-void GstGraphBackend::PrerollFailed(PlatformError error) {
+void GstGraphBackend::PrerollFailed(GraphFailure error) {
   std::lock_guard lock(mutex_);
   if (file_.number == 0 || file_.prerolled || file_.preroll_error) return;
   file_.preroll_error = std::move(error);
   preroll_wait_.Wake();
-}
-
-void GstGraphBackend::OpenFailed() {
-  PrerollFailed({codes::E_FAIL, "The file could not be opened."});
-}
-
-bool GstGraphBackend::IsCurrent(GstElement* decoder) const {
-  std::lock_guard lock(mutex_);
-  return file_.bin != nullptr && GST_OBJECT_PARENT(decoder) == GST_OBJECT(file_.bin);
-}
-
-// A streaming thread of the file: the first raw video stream goes to the renderer, the first
-// raw audio stream to the silent audio sink; any other stream finds no way and is left out.
-void GstGraphBackend::PadAdded(GstElement* decoder, GstPad* pad) {
-  if (!IsCurrent(decoder)) return;
-  const std::string kind = CapsName(pad);
-  GstElement* bin = GST_ELEMENT(GST_OBJECT_PARENT(decoder));
-  bool video = false;
-  bool audio = false;
-  {
-    std::lock_guard lock(mutex_);
-    video = kind == "video/x-raw" && !file_.video_linked;
-    audio = kind == "audio/x-raw" && !file_.audio_linked;
-  }
-  const bool linked = (video && LinkVideo(bin, pad)) || (audio && LinkAudio(bin, pad));
-  if (!linked) return;
-  std::lock_guard lock(mutex_);
-  if (video) file_.video_linked = true;
-  if (audio) file_.audio_linked = true;
-}
-
-// The decoded picture goes as it is to the in-path filters and the renderer, which converts
-// and stretches it to its window.
-bool GstGraphBackend::LinkVideo(GstElement* bin, GstPad* pad) {
-  GstPad* video_out = FileChain::AddVideoOutput(bin, pad);
-  std::lock_guard lock(mutex_);
-  if (file_.bin != bin) return false;
-  return LinkToRenderer(video_out);
-}
-
-// Called with mutex_ held. Each in-path filter is used where it links and passed over where
-// it does not; the chain always ends at the renderer.
-bool GstGraphBackend::LinkToRenderer(GstPad* video_out) {
-  if (renderer_ == nullptr) return false;
-  Owned<GstPad> current = Ref(video_out);
-  for (GstElement* filter : filters_) {
-    const Owned<GstPad> in = FirstPad(filter, GST_PAD_SINK);
-    Owned<GstPad> out = FirstPad(filter, GST_PAD_SRC);
-    if (in != nullptr && out != nullptr && !gst_pad_is_linked(in.get()) &&
-        gst_pad_link(current.get(), in.get()) == GST_PAD_LINK_OK) {
-      current = std::move(out);
-    }
-  }
-  const Owned<GstPad> renderer_in(gst_element_get_static_pad(renderer_, "sink"));
-  bool linked = gst_pad_link(current.get(), renderer_in.get()) == GST_PAD_LINK_OK;
-  if (!linked && current.get() != video_out) {
-    for (GstElement* filter : filters_) UnlinkAll(filter);
-    linked = gst_pad_link(video_out, renderer_in.get()) == GST_PAD_LINK_OK;
-  }
-  return linked;
-}
-
-bool GstGraphBackend::LinkAudio(GstElement* bin, GstPad* pad) {
-  const DeliveryMark* mark = FileChain::AddSoundOutput(bin, pad, platform_volume_);
-  if (mark == nullptr) return false;
-  std::lock_guard lock(mutex_);
-  if (file_.bin == bin) file_.sound_mark = mark;
-  return true;
-}
-
-// All of the file's streams are known. With none to play the file cannot be rendered; with
-// no picture the renderer is ended at once, so that the file can preroll on its sound alone.
-void GstGraphBackend::NoMorePads(GstElement* decoder) {
-  if (!IsCurrent(decoder)) return;
-  bool video = false;
-  bool audio = false;
-  {
-    std::lock_guard lock(mutex_);
-    video = file_.video_linked;
-    audio = file_.audio_linked;
-  }
-  if (!video && !audio) {
-    PrerollFailed({codes::VFW_E_CANNOT_RENDER, StatusText(codes::VFW_E_CANNOT_RENDER)});
-  } else if (!video && renderer_ != nullptr) {
-    // Not on this streaming thread: a sink that takes EOS in PAUSED holds the sending thread
-    // until it runs, and this thread still has the sound to deliver.
-    gst_element_call_async(renderer_, &EndRendererStream, nullptr, nullptr);
-  }
 }
 
 }  // namespace media

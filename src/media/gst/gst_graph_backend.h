@@ -13,33 +13,35 @@
 #include "framework/close_request.h"
 #include "framework/ui_wait.h"
 #include "media/graph_backend.h"
-#include "media/gst/chain_tie.h"
 #include "media/gst/decoder_choice.h"
-#include "media/gst/delivery_mark.h"
-#include "media/gst/file_chain.h"
-#include "media/gst/gst_filter.h"
-#include "media/gst/gst_owned.h"
+#include "media/gst/file_session.h"
+#include "media/gst/graph_members.h"
 #include "media/gst/platform_error.h"
+#include "media/gst/progress_watch.h"
 #include "media/gst/renderer_maker.h"
-#include "media/stall_watch.h"
+#include "media/opening_outcome.h"
 
 namespace media {
 
-// The graph on GStreamer: one pipeline for the whole run. The members' elements (the
-// renderer, made by the video output chosen at construction, and any in-path filters) are
-// made by the graph, added once and stay. Each file gets a bin of its own: a uridecodebin
-// whose decoded video goes through the filters that link to the renderer (which converts and
-// stretches it to its window), and whose audio goes through a volume element to a silent,
-// clocked audio sink chosen here rather than probed. Between files the pipeline stays PAUSED
-// and the members' pads are flushed, so the renderer keeps the last picture.
+// The graph on GStreamer: one pipeline for the whole run, with the members' elements in it
+// (GstGraphMembers). Each file gets a bin of its own: a uridecodebin whose decoded video goes
+// through the filters that link to the renderer (which converts and stretches it to its
+// window), and whose audio goes through a volume element to a silent, clocked audio sink
+// chosen here rather than probed. Between files the pipeline stays PAUSED and the members'
+// pads are flushed, so the renderer keeps the last picture.
 //
-// A file is opened on a thread of GStreamer's own, never on the UI thread: opening can block
-// for as long as the file's storage does not answer (see FileChain and ChainTie).
+// Every file is opened as a session (GstFileSession): in a pipeline of its own, on a thread of
+// GStreamer's own, never on the UI thread (opening can block for as long as the file's storage
+// does not answer; see FileChain and ChainTie), and taken to its first picture, held there. At
+// its turn the session's chain moves into the graph's pipeline and its picture goes on to the
+// renderer. Render opens the session at the turn; Prepare opens it ahead, while the file before
+// plays, so that the turn only moves it in. A running file is watched for stalls
+// (GstProgressWatch).
 //
-// Every bus message is handled in the bus sync handler on the thread that posted it, by one
-// dispatch on its type; nothing is left on the bus. Events carry the number of the file they
-// belong to.
-class GstGraphBackend : public GraphBackend, private ChainListener {
+// Every bus message of the graph's pipeline is handled in the bus sync handler on the thread
+// that posted it, by one dispatch on its type; nothing is left on the bus. Events carry the
+// number of the file they belong to (FileNumbers).
+class GstGraphBackend : public GraphBackend {
  public:
   // How long a running file may go on without progress before it counts as stalled; see
   // CheckProgress.
@@ -76,6 +78,12 @@ class GstGraphBackend : public GraphBackend, private ChainListener {
   // Also raises EClosingAbort, with the file left out of the graph, when the program is asked
   // to close while the file's first picture is waited for.
   void Render(const std::string& path) override;
+  // The prepared file's opening is not waited for by Prepare nor by DropPrepared. Its wait for
+  // the first picture is bounded as Render's, from its turn: a file prepared ahead is never
+  // given less time than one opened at its turn, nor told a failure that file would not have.
+  bool Prepare(const std::string& path) override;
+  void DropPrepared() override;
+  void RenderPrepared() override;
   bool SetAudioVolume(int platform_volume) override;
   void Run() override;
   std::uint64_t CurrentFile() const override;
@@ -84,21 +92,18 @@ class GstGraphBackend : public GraphBackend, private ChainListener {
   PlayProgress Progress() override;
 
   // The pipeline, for inspection by tests; null while no graph exists.
-  GstElement* Pipeline() const { return pipeline_.get(); }
+  GstElement* Pipeline() const { return members_.Pipeline(); }
+  // For tests: `watch` is called on the UI thread with the bin of each file's chain as it is
+  // made, before the file is opened.
+  void WatchChains(std::function<void(GstElement*)> watch) { watch_chains_ = std::move(watch); }
 
  private:
   // What is known of the file in the graph; guarded by mutex_.
   struct FileState {
     std::uint64_t number = 0;   // 0: no file
-    GstElement* bin = nullptr;  // the bin of chain_, which owns it
-    // Where the sound output's delivery stands; owned by the output's probe, which goes with
-    // `bin`. Null while the file has no sound.
-    const DeliveryMark* sound_mark = nullptr;
-    bool video_linked = false;
-    bool audio_linked = false;
     bool prerolled = false;     // Render has returned successfully
     bool preroll_done = false;  // the pipeline reached PAUSED with this file
-    std::optional<PlatformError> preroll_error;
+    std::optional<GraphFailure> preroll_error;
   };
   enum class Preroll { kDone, kFailed, kClosing };
 
@@ -106,67 +111,50 @@ class GstGraphBackend : public GraphBackend, private ChainListener {
   static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
   void PrerollDone();
   void Ended();
-  void Failed(const PlatformError& error);
+  void Failed(const GraphFailure& error);
 
-  // ChainListener: the file's chain, on its own threads, while the graph holds it.
-  void PadAdded(GstElement* decoder, GstPad* pad) override;
-  void NoMorePads(GstElement* decoder) override;
-  void OpenFailed() override;
-
-  void StartChain(FileChain chain);
-  bool LinkVideo(GstElement* bin, GstPad* pad);
-  bool LinkAudio(GstElement* bin, GstPad* pad);
-  bool LinkToRenderer(GstPad* video_out);
-  void PrerollFailed(PlatformError error);
-  void Post(long code, const PlatformError& error);
-  bool IsCurrent(GstElement* decoder) const;
-  Preroll WaitForPreroll(PlatformError& failure);
+  std::unique_ptr<GstFileSession> OpenSession(const std::string& path);
+  void TakeTurn(std::unique_ptr<GstFileSession> session);
+  void Enter(std::unique_ptr<GstFileSession> session);
+  void LinkPicture(GstPad* video);
+  void PrerollFailed(GraphFailure error);
+  void Post(long code, const GraphFailure& error);
+  framework::TUiWait::Outcome WaitForTurn(const std::function<bool()>& settled,
+                                          std::chrono::steady_clock::time_point asked);
+  Preroll WaitForOpening(GstFileSession& session, std::chrono::steady_clock::time_point asked,
+                         GraphFailure& failure);
+  Preroll WaitForPreroll(std::chrono::steady_clock::time_point asked, GraphFailure& failure);
   void DropFile();
   void DetachFile();
   void StopRetired();
-  std::vector<Owned<GstPad>> MemberInputs() const;
-  void FlushMembers(bool start);
-  void UnlinkMembers();
 
-  GraphFilter* Keep(std::unique_ptr<GstFilter> filter);
-  void Drop(GraphFilter* filter);
-
-  const RendererMaker make_renderer_;
-  Owned<GstElement> pipeline_;
-  // The filters made for the graph, and the renderer's output; UI thread.
-  std::vector<std::unique_ptr<GstFilter>> made_;
-  GraphFilter* made_renderer_ = nullptr;
-  std::unique_ptr<VideoOutput> output_;
-  // The members' elements in the pipeline, borrowed from their handles.
-  GstElement* renderer_ = nullptr;
-  std::vector<GstElement*> filters_;
+  GstGraphMembers members_;  // UI thread
   EventSink sink_;
+  std::function<void(GstElement*)> watch_chains_;
   // Shared with every decoder it serves, which may outlive the graph (see ChainTie).
   std::shared_ptr<DecoderChoice> decoder_choice_ = std::make_shared<DecoderChoice>();
-  // A new file's sound starts at this volume: silence until the graph has said otherwise, so
-  // that not even the sample that prerolls the file is heard before its volume is applied.
+  // The graph's volume, which a file's sound takes when the file enters the graph; until then
+  // its sound is silent, the sample that prerolls it included (see GstFileSession).
   std::atomic<int> platform_volume_{-10000};
-  StallWatch stall_watch_;  // UI thread
+  GstProgressWatch progress_;
   const std::function<bool()> closing_;
   const std::chrono::milliseconds preroll_timeout_;
-  // Where the renderer's delivery stands for the file in the graph.
-  DeliveryMark picture_mark_;
-  unsigned long renderer_probe_ = 0;
-  bool running_ = false;            // Run succeeded for the file now in the graph; UI thread
-  std::atomic<bool> ended_{false};  // the running file has reached its end
 
   mutable std::mutex mutex_;
-  // Woken whenever the file's preroll outcome changes.
+  // Woken whenever the preroll outcome of the file in the graph, or the opening of a session,
+  // changes.
   framework::TUiWait preroll_wait_;
   FileState file_;
-  std::uint64_t files_rendered_ = 0;
-  // The chain of the file in the graph, and whether CheckProgress found it stalled; UI thread.
-  std::optional<FileChain> chain_;
+  FileNumbers numbers_;
+  // The session of the file in the graph, and whether CheckProgress found it stalled; UI thread.
+  std::unique_ptr<GstFileSession> current_;
   bool chain_stalled_ = false;
-  // Chains of earlier files, out of the pipeline and cut off from its members, whose threads
+  // The session of the file prepared ahead; UI thread.
+  std::unique_ptr<GstFileSession> prepared_;
+  // Sessions of earlier files, out of the pipeline and cut off from its members, whose threads
   // are stopped once the next file runs; UI thread. Neither chains whose opening has not
   // returned (see ChainTie) nor stalled ones (see DetachFile) are stopped here.
-  std::vector<FileChain> retired_;
+  std::vector<std::unique_ptr<GstFileSession>> retired_;
 };
 
 }  // namespace media
