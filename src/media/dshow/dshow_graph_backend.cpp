@@ -246,8 +246,13 @@ bool DShowGraphBackend::Prepare(const std::string& path) {
   spare_ready_ = false;
   spare_usable_ = false;
   prepared_path_ = path;
-  prepared_deadline_ = std::chrono::steady_clock::now() + open_bound_;
-  spare_->Open(base::Widen(path), wait_, prepared_deadline_);
+  const PlayProgress progress = Progress();
+  std::chrono::milliseconds delay{0};
+  if (progress.duration && progress.running) {
+    delay = std::chrono::duration_cast<std::chrono::milliseconds>(
+        *progress.duration - *progress.running - kPrepareLead);
+  }
+  spare_->OpenAfter(base::Widen(path), wait_, delay, open_bound_);
   return true;
 }
 
@@ -256,6 +261,7 @@ bool DShowGraphBackend::Prepare(const std::string& path) {
 void DShowGraphBackend::DropPrepared() {
   if (!prepared_ || !spare_) return;
   prepared_ = false;
+  spare_->CancelPending();
   if (!spare_->OpeningSettled()) {
     DropSpare();
     return;
@@ -274,9 +280,12 @@ void DShowGraphBackend::DropPrepared() {
 // picture is then in the renderer, and its sound silent until its turn. Nothing here is told:
 // a step that fails leaves the file to be rendered afresh at its turn, as it would have been.
 void DShowGraphBackend::FinishPreparing() {
-  if (!spare_ || !prepared_ || spare_ready_ || !spare_->OpeningSettled()) return;
+  if (!spare_ || !prepared_ || spare_ready_ || !spare_->OpeningSettled() ||
+      spare_->Opening() == nullptr) {
+    return;
+  }
   spare_ready_ = true;
-  if (spare_->Opening() == nullptr || FAILED(spare_->Opening()->Result())) return;
+  if (FAILED(spare_->Opening()->Result())) return;
   try {
     spare_->PutTapOnVideoPath();
     if (DShowVideoOutput* output = spare_->Output()) output->DockHidden(video_window_);
@@ -295,10 +304,10 @@ void DShowGraphBackend::RenderPrepared() {
   if (!live_ || given_up_) return;
   current_file_ = 0;
   FinishRetiring();
-  prepared_ = true;
+  spare_->OpenNow();
   if (!spare_->OpeningSettled()) {
     const auto outcome = wait_->Wait([this] { return !spare_ || spare_->OpeningSettled(); },
-                                     prepared_deadline_);
+                                     spare_->OpeningDeadline());
     if (outcome != framework::TUiWait::Outcome::kSettled || !spare_ || !live_ || given_up_) {
       DropSpare();
       if (live_ && !given_up_) UnlinkPending();

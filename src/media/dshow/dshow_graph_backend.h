@@ -45,6 +45,13 @@ class DShowGraphBackend : public GraphBackend {
   // share in a few seconds, and such a file must play.
   static constexpr std::chrono::milliseconds kOpenBound = std::chrono::seconds(30);
 
+  // How long before the end of the file that plays the next file's preparation begins. Opened
+  // ahead, a file is held open, and on Windows a file held open cannot be replaced or
+  // deleted: an operator copying a new version over the next file, an antivirus scan or a
+  // copy that holds it for a moment, find it free until then. Wine builds a file's chain in
+  // 100 to 250 ms and takes it to its first picture in less.
+  static constexpr std::chrono::milliseconds kPrepareLead = std::chrono::seconds(1);
+
   // `stall_limit`: see CheckProgress.
   explicit DShowGraphBackend(RendererMaker make_renderer,
                              std::chrono::milliseconds open_bound = kOpenBound,
@@ -71,12 +78,13 @@ class DShowGraphBackend : public GraphBackend {
   void Render(const std::string& path) override;
   bool GraphGivenUp() const override { return given_up_; }
   // Builds `path` into the second graph, its renderer docked hidden in the video window, and
-  // pauses it there once built, silent, so that its first picture is ready. False where the
-  // second graph's members cannot be made.
+  // pauses it there once built, silent, so that its first picture is ready. The build begins
+  // kPrepareLead before the end of the file that plays (at once where its length is not
+  // known). False where the second graph's members cannot be made.
   bool Prepare(const std::string& path) override;
   void DropPrepared() override;
-  // Waits, as Render does, for a build still under way, bounded from the moment the file was
-  // prepared; a build that does not return in time gives up the second graph alone, and the
+  // Waits, as Render does, for a build still under way (begun now if it was still held back),
+  // bounded from the moment it began; a build that does not return in time gives up the second graph alone, and the
   // graph of the file before stays. A prepared graph that could not be made ready renders the
   // file afresh.
   void RenderPrepared() override;
@@ -142,7 +150,6 @@ class DShowGraphBackend : public GraphBackend {
   bool spare_ready_ = false;   // ... its opening settled and the steps after it taken
   bool spare_usable_ = false;  // ... and those steps succeeded
   std::string prepared_path_;
-  std::chrono::steady_clock::time_point prepared_deadline_{};
   bool unlink_pending_ = false;  // Clear left the file's filters of live_ linked
   bool retiring_ = false;        // spare_ holds the file before, still shown
   // The audio volume asked for last, applied to every file rendered after it too.

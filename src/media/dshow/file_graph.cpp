@@ -14,6 +14,8 @@ namespace {
 // thread posts there once the opening has settled.
 constexpr UINT WM_GRAPHNOTIFY = WM_APP + 1;
 constexpr UINT WM_FILEOPENED = WM_APP + 2;
+// The timer that starts an opening held back.
+constexpr UINT_PTR kOpenTimer = 1;
 
 ComPtr<IPin> PinOf(IBaseFilter* filter, PIN_DIRECTION wanted) {
   ComPtr<IPin> found;
@@ -41,12 +43,14 @@ FileGraph::FileGraph(std::function<void(FileGraph&)> announce,
   control_ = graph_.As<IMediaControl>(IID_IMediaControl);
   events_ = graph_.As<IMediaEventEx>(IID_IMediaEventEx);
   notify_window_ = std::make_unique<framework::MessageWindow>(
-      [this, announce = std::move(announce), opened = std::move(opened)](UINT msg, WPARAM,
+      [this, announce = std::move(announce), opened = std::move(opened)](UINT msg, WPARAM wparam,
                                                                           LPARAM) {
         if (msg == WM_GRAPHNOTIFY) {
           framework::CatchPoint("FilterGraph", [&] { announce(*this); });
         } else if (msg == WM_FILEOPENED) {
           framework::CatchPoint("FilterGraph", [&] { opened(*this); });
+        } else if (msg == WM_TIMER && wparam == kOpenTimer) {
+          OpenNow();
         } else {
           return false;
         }
@@ -167,9 +171,34 @@ void FileGraph::PutTapOnVideoPath() {
 void FileGraph::Open(const std::wstring& path, const std::shared_ptr<framework::TUiWait>& wait,
                      std::chrono::steady_clock::time_point deadline) {
   if (tap_) tap_->Forget();
+  deadline_ = deadline;
   const HWND window = notify_window_->Handle();
   opening_ = FileOpening::Start(graph_, path, wait, deadline,
                                 [window] { PostMessageW(window, WM_FILEOPENED, 0, 0); });
+}
+
+void FileGraph::OpenAfter(const std::wstring& path,
+                          const std::shared_ptr<framework::TUiWait>& wait,
+                          std::chrono::milliseconds delay, std::chrono::milliseconds bound) {
+  pending_ = Pending{path, wait, bound};
+  if (delay <= std::chrono::milliseconds::zero() ||
+      SetTimer(notify_window_->Handle(), kOpenTimer, static_cast<UINT>(delay.count()), nullptr) ==
+          0) {
+    OpenNow();
+  }
+}
+
+void FileGraph::OpenNow() {
+  if (!pending_) return;
+  KillTimer(notify_window_->Handle(), kOpenTimer);
+  const Pending pending = *std::exchange(pending_, std::nullopt);
+  Open(pending.path, pending.wait, std::chrono::steady_clock::now() + pending.bound);
+}
+
+void FileGraph::CancelPending() {
+  if (!pending_) return;
+  KillTimer(notify_window_->Handle(), kOpenTimer);
+  pending_.reset();
 }
 
 HRESULT FileGraph::Settle() {

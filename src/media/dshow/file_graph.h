@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,9 +73,19 @@ class FileGraph {
   // `wait` and then announces the opening's end with `opened`.
   void Open(const std::wstring& path, const std::shared_ptr<framework::TUiWait>& wait,
             std::chrono::steady_clock::time_point deadline);
+  // As Open, but after `delay` (a timer of the graph's window), with `deadline` that much
+  // later; OpenNow starts it at once. Open and OpenNow with none pending do nothing.
+  void OpenAfter(const std::wstring& path, const std::shared_ptr<framework::TUiWait>& wait,
+                 std::chrono::milliseconds delay, std::chrono::milliseconds bound);
+  void OpenNow();
+  bool OpeningPending() const { return pending_.has_value(); }
+  void CancelPending();
   // The opening started last, until Settle takes it; null with none.
   FileOpening* Opening() const { return opening_.get(); }
-  bool OpeningSettled() const { return !opening_ || opening_->Settled(); }
+  // No opening held back or under way.
+  bool OpeningSettled() const { return !pending_ && (!opening_ || opening_->Settled()); }
+  // Until when the opening started last is waited for.
+  std::chrono::steady_clock::time_point OpeningDeadline() const { return deadline_; }
   // The settled opening's result; the graph has no opening after.
   HRESULT Settle();
   // The graph is left to the thread that builds it, which releases it if its build ever
@@ -104,6 +115,13 @@ class FileGraph {
   const DShowFilter* renderer_ = nullptr;  // the member whose instance owns output_
   std::unique_ptr<DShowVideoOutput> output_;
   std::shared_ptr<FileOpening> opening_;
+  struct Pending {
+    std::wstring path;
+    std::shared_ptr<framework::TUiWait> wait;
+    std::chrono::milliseconds bound;
+  };
+  std::optional<Pending> pending_;  // an opening that OpenAfter holds back
+  std::chrono::steady_clock::time_point deadline_{};
   bool given_up_ = false;
 };
 
