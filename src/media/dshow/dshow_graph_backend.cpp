@@ -276,8 +276,8 @@ void DShowGraphBackend::DropPrepared() {
 
 // UI thread, once the prepared file's build has returned. A build that failed is left as it is,
 // its failure told at its turn. Otherwise the prepared graph takes the steps Render and the
-// video window take for a file, but with the renderer hidden, and pauses: the file's first
-// picture is then in the renderer, and its sound silent until its turn. Nothing here is told:
+// video window take for a file, but with the renderer hidden, and its sound silent until its
+// turn; it is paused at its turn (see ShowPreparedPicture). Nothing here is told:
 // a step that fails leaves the file to be rendered afresh at its turn, as it would have been.
 void DShowGraphBackend::FinishPreparing() {
   if (!spare_ || !prepared_ || spare_ready_ || !spare_->OpeningSettled() ||
@@ -292,7 +292,6 @@ void DShowGraphBackend::FinishPreparing() {
     if (const auto audio = spare_->Graph().As<IBasicAudio>(IID_IBasicAudio)) {
       audio->put_Volume(-10000);
     }
-    CheckPlatform(spare_->Control()->Pause());
     spare_usable_ = true;
   } catch (const EDirectShowException&) {
     spare_usable_ = false;
@@ -345,17 +344,28 @@ void DShowGraphBackend::ChangeGraphs() {
   live_->AnnounceEvents();
 }
 
-// The renderer of the file before is hidden only now that the new one shows (the video window
-// docked it, visible, as the file started to play): the window system then paints the new
-// picture in its place there and then, with no moment of the video window's black between.
-// Its graph is emptied after, for the next file; one that cannot be emptied is dropped.
+// The prepared file is built, but not yet paused: the platform's renderer draws a picture
+// only as it takes it, and a picture taken while its window is hidden is never drawn (Wine's
+// renderer does not draw it again when the window shows, nor does taking a paused file back
+// to its start work there with sound: the file then never runs). So the file is paused only
+// now that its renderer shows (the video window docked it as the file started to play): it
+// draws the first picture as it takes it. The renderer of the file before still shows until
+// then, so that no black shows between. The wait for the first picture is bounded: a picture
+// that comes later shows as the file runs.
+void DShowGraphBackend::ShowPreparedPicture() {
+  if (!retiring_) return;
+  if (SUCCEEDED(live_->Control()->Pause())) {
+    OAFilterState state{};
+    live_->Control()->GetState(static_cast<LONG>(kFirstPictureWait.count()), &state);
+  }
+  if (spare_ && spare_->Output() != nullptr) spare_->Output()->Hide();
+}
+
+// The renderer of the file before was hidden once the new one showed its picture; its graph
+// is emptied now, for the next file. One that cannot be emptied is dropped.
 void DShowGraphBackend::FinishRetiring() {
   if (!std::exchange(retiring_, false) || !spare_) return;
   if (DShowVideoOutput* output = spare_->Output()) output->Hide();
-  if (video_window_ != 0) {
-    RedrawWindow(reinterpret_cast<HWND>(video_window_), nullptr, nullptr,
-                 RDW_UPDATENOW | RDW_ALLCHILDREN);
-  }
   try {
     spare_->Unlink();
   } catch (const EDirectShowException&) {
@@ -375,6 +385,7 @@ bool DShowGraphBackend::SetAudioVolume(int platform_volume) {
 void DShowGraphBackend::Run() {
   if (!live_ || given_up_) return;
   ended_ = false;
+  ShowPreparedPicture();
   run_at_ = std::chrono::steady_clock::now();
   stall_watch_.Started(run_at_);
   CheckPlatform(live_->Control()->Run());

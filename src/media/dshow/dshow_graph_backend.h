@@ -23,8 +23,8 @@ namespace media {
 // its own of the members' filters (the renderer, made by the video output chosen at
 // construction, and the fixed filter, bound again) and of the sample tap. The handles the
 // members hold stand for the instances in the graph whose file is shown. At the file's turn
-// the two graphs change places: the prepared one runs and its renderer shows, and the one
-// before is hidden and emptied after, to take the file after next.
+// the two graphs change places: the prepared one's renderer shows, takes its first picture
+// and runs, and the one before is hidden and emptied after, to take the file after next.
 //
 // The graph's events are queued by DirectShow's threads and announced to each graph's own
 // hidden window; they are taken on the UI thread from the graph whose file is shown, each
@@ -51,6 +51,8 @@ class DShowGraphBackend : public GraphBackend {
   // copy that holds it for a moment, find it free until then. Wine builds a file's chain in
   // 100 to 250 ms and takes it to its first picture in less.
   static constexpr std::chrono::milliseconds kPrepareLead = std::chrono::seconds(1);
+  // How long a prepared file's first picture is waited for at its turn.
+  static constexpr std::chrono::milliseconds kFirstPictureWait{500};
 
   // `stall_limit`: see CheckProgress.
   explicit DShowGraphBackend(RendererMaker make_renderer,
@@ -77,8 +79,8 @@ class DShowGraphBackend : public GraphBackend {
   // EClosingAbort.
   void Render(const std::string& path) override;
   bool GraphGivenUp() const override { return given_up_; }
-  // Builds `path` into the second graph, its renderer docked hidden in the video window, and
-  // pauses it there once built, silent, so that its first picture is ready. The build begins
+  // Builds `path` into the second graph, its renderer docked hidden in the video window and
+  // its sound silent, ready to be paused and run at its turn. The build begins
   // kPrepareLead before the end of the file that plays (at once where its length is not
   // known). False where the second graph's members cannot be made.
   bool Prepare(const std::string& path) override;
@@ -90,7 +92,8 @@ class DShowGraphBackend : public GraphBackend {
   void RenderPrepared() override;
   bool SetAudioVolume(int platform_volume) override;
   // After a change of graphs, the renderer of the file before is hidden once the new one
-  // shows (the video window docks it as the file starts to play) and its graph emptied.
+  // (the video window docks it, shown, as the file starts to play) has drawn its first
+  // picture, and its graph is emptied.
   void Run() override;
   std::uint64_t CurrentFile() const override { return current_file_; }
   // A running file stalls by StallWatch's rule: the pictures' times come from the sample tap
@@ -122,6 +125,7 @@ class DShowGraphBackend : public GraphBackend {
   void DropSpare();
   void UnlinkPending();
   void FinishPreparing();
+  void ShowPreparedPicture();
   void FinishRetiring();
   void ChangeGraphs();
 
