@@ -55,6 +55,10 @@ void WindowVideoOutput::DockSteps(bool visible) {
   CheckPlatform(control_->put_WindowStyle(style));
   CheckPlatform(control_->SetWindowPosition(0, 0, client.right, client.bottom));
   CheckPlatform(control_->put_Visible(visible ? OATRUE : OAFALSE));
+  // Above any other renderer docked in the window (the one of the file before, still showing
+  // at a change): otherwise the first picture would be drawn under it, and the platform's
+  // renderer does not draw it again once uncovered. Not checked: a renderer alone is on top.
+  if (visible) control_->SetWindowForeground(OAFALSE);
   CheckPlatform(control_->put_MessageDrain(owner));
 }
 
