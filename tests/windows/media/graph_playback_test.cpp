@@ -232,6 +232,13 @@ int VisibleRenderers(HWND video_window) {
   return search.visible;
 }
 
+// Whether the renderer on top of the others docked in the video window is the one that shows:
+// a picture drawn under another renderer is never seen.
+bool ShownRendererOnTop(HWND video_window) {
+  const HWND top = GetWindow(video_window, GW_CHILD);
+  return top != nullptr && IsWindowVisible(top);
+}
+
 int DockedRenderers(HWND video_window) {
   int children = 0;
   EnumChildWindows(
@@ -279,6 +286,7 @@ TEST_F(PreparedPlayback, APreparedFilePlaysAtItsTurnInTheSameWindow) {
   const std::uint64_t second = backend_.CurrentFile();
   EXPECT_GT(second, first);
   EXPECT_EQ(VisibleRenderers(window_.Child()), 1);
+  EXPECT_TRUE(ShownRendererOnTop(window_.Child()));
   EXPECT_TRUE(renderer_.output->InputConnected());
   OAHWND owner = 0;
   ASSERT_EQ(RendererWindow()->get_Owner(&owner), S_OK);
@@ -303,6 +311,7 @@ TEST_F(PreparedPlayback, APreparedFilePlaysAtItsTurnInTheSameWindow) {
     events_.clear();
     PlayPrepared();
     EXPECT_EQ(VisibleRenderers(window_.Child()), 1);
+    EXPECT_TRUE(ShownRendererOnTop(window_.Child()));
     EXPECT_TRUE(PumpUntil([this] { return Completion() != nullptr; }, kPlayBound));
   }
 }
