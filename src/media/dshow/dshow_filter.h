@@ -10,15 +10,19 @@
 
 namespace media {
 
-// A filter of the graph on DirectShow: the filter object and the name it joins the graph
-// under. Made and owned by DShowGraphBackend. UI thread only.
+// A member's filter of the graph on DirectShow: the filter object and the name it joins the
+// graph under. Made and owned by DShowGraphBackend, which has an instance of the member's
+// filter in each filter graph it keeps: the handle stands for the one in the graph whose file
+// is shown. UI thread only.
 class DShowFilter : public GraphFilter {
  public:
   DShowFilter(ComPtr<IBaseFilter> filter, std::wstring name)
       : filter_(std::move(filter)), name_(std::move(name)) {}
 
-  // Borrowed: valid as long as the handle.
+  // Borrowed: valid as long as the handle, or until Use.
   IBaseFilter* Filter() const { return filter_.Get(); }
+  // The handle stands for `filter` from now on (the member's instance in another graph).
+  void Use(ComPtr<IBaseFilter> filter) { filter_ = std::move(filter); }
   const std::wstring& Name() const { return name_; }
 
  private:

@@ -6,13 +6,47 @@
 
 #include "base/win32/wide_text.h"
 #include "diagnostics/diagnostics.h"
-#include "framework/catch_point.h"
 #include "media/closing_abort.h"
 #include "media/dshow/moniker_binding.h"
-#include "media/dshow/pins.h"
 #include "media/dshow/platform_error.h"
 
 namespace media {
+
+// The output the video window drives: whichever renderer shows the file in the graph. The
+// window it was docked into last is what a prepared file's renderer is docked into, hidden.
+class DShowGraphBackend::LiveOutput : public VideoOutput {
+ public:
+  explicit LiveOutput(DShowGraphBackend& backend) : backend_(backend) {}
+
+  bool Dock(std::uintptr_t window) override {
+    backend_.video_window_ = window;
+    DShowVideoOutput* output = Shown();
+    return output != nullptr && output->Dock(window);
+  }
+  void Place(framework::TSize size) override {
+    if (DShowVideoOutput* output = Shown()) output->Place(size);
+  }
+  void Expose() override {
+    if (DShowVideoOutput* output = Shown()) output->Expose();
+  }
+  bool InputConnected() const override {
+    const DShowVideoOutput* output = Shown();
+    return output != nullptr && output->InputConnected();
+  }
+  void Undock() override {
+    if (DShowVideoOutput* output = Shown()) output->Undock();
+  }
+  void Abandon() override {
+    if (DShowVideoOutput* output = Shown()) output->Abandon();
+  }
+
+ private:
+  DShowVideoOutput* Shown() const {
+    return backend_.live_ ? backend_.live_->Output() : nullptr;
+  }
+
+  DShowGraphBackend& backend_;
+};
 
 DShowGraphBackend::DShowGraphBackend(RendererMaker make_renderer,
                                      std::chrono::milliseconds open_bound,
@@ -23,69 +57,75 @@ DShowGraphBackend::~DShowGraphBackend() {
   Release();
 }
 
-// The results of creating the graph and setting up its events are not examined: a graph that
-// could not be made fails at its first use.
+// Each graph announces its events and the end of its opening to the backend, which listens
+// only to the graph whose file is shown for the one and to the prepared graph for the other.
+std::unique_ptr<FileGraph> DShowGraphBackend::MakeGraph() {
+  return std::make_unique<FileGraph>(
+      [this](FileGraph& graph) {
+        if (&graph == live_.get()) TakeEvents();
+      },
+      [this](FileGraph& graph) {
+        if (&graph == spare_.get() && prepared_) FinishPreparing();
+      });
+}
+
 void DShowGraphBackend::Create(EventSink sink) {
   Release();
   given_up_ = false;
   sink_ = std::move(sink);
-  CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                   graph_.PutVoid());
-  CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER,
-                   IID_ICaptureGraphBuilder2, capture_builder_.PutVoid());
-  if (capture_builder_ && graph_) capture_builder_->SetFiltergraph(graph_.Get());
-  control_ = graph_.As<IMediaControl>(IID_IMediaControl);
-  events_ = graph_.As<IMediaEventEx>(IID_IMediaEventEx);
-  // An exception that leaves the taking goes to the application with the graph as sender;
-  // none crosses the window procedure.
-  notify_window_ = std::make_unique<framework::MessageWindow>([this](UINT msg, WPARAM, LPARAM) {
-    if (msg != WM_GRAPHNOTIFY) return false;
-    framework::CatchPoint("FilterGraph", [this] { TakeEvents(); });
-    return true;
-  });
-  if (events_) {
-    events_->SetNotifyWindow(reinterpret_cast<OAHWND>(notify_window_->Handle()), WM_GRAPHNOTIFY, 0);
-  }
-  tap_ = std::make_unique<SampleTap>();
-  if (graph_ && tap_->Filter()) graph_->AddFilter(tap_->Filter().Get(), L"Sample Tap");
+  live_ = MakeGraph();
 }
 
 RendererHandles DShowGraphBackend::CreateRenderer(const std::string& name) {
+  if (!live_) return {};
+  DropSpare();
   DShowRenderer made = make_renderer_();
   if (!made.filter) return {};
-  output_ = std::move(made.output);
-  renderer_ = Keep(std::move(made.filter), name);
-  return {renderer_, output_.get()};
+  Member member{std::make_unique<DShowFilter>(made.filter, base::Widen(name)), {}, true, false};
+  live_->Keep(member.handle.get(), std::move(made.filter), std::move(made.output), false);
+  members_.push_back(std::move(member));
+  live_output_ = std::make_unique<LiveOutput>(*this);
+  return {members_.back().handle.get(), live_output_.get()};
 }
 
 GraphFilter* DShowGraphBackend::BindFilter(const TFilterReference& reference,
                                            const std::string& name) {
-  ComPtr<IBaseFilter> filter = BindSavedMoniker(SavedMonikerImage(reference));
-  return filter ? Keep(std::move(filter), name) : nullptr;
+  if (!live_) return nullptr;
+  DropSpare();
+  std::vector<std::uint8_t> moniker = SavedMonikerImage(reference);
+  ComPtr<IBaseFilter> filter = BindSavedMoniker(moniker);
+  if (!filter) return nullptr;
+  Member member{std::make_unique<DShowFilter>(filter, base::Widen(name)), std::move(moniker),
+                false, false};
+  live_->Keep(member.handle.get(), std::move(filter), nullptr, false);
+  members_.push_back(std::move(member));
+  return members_.back().handle.get();
 }
 
-GraphFilter* DShowGraphBackend::Keep(ComPtr<IBaseFilter> filter, const std::string& name) {
-  made_.push_back(std::make_unique<DShowFilter>(std::move(filter), base::Widen(name)));
-  return made_.back().get();
+DShowGraphBackend::Member* DShowGraphBackend::MemberOf(GraphFilter* filter) {
+  const auto found = std::find_if(members_.begin(), members_.end(), [filter](const Member& member) {
+    return member.handle.get() == filter;
+  });
+  return found == members_.end() ? nullptr : &*found;
 }
 
+// A second graph made before has no instance of a member added after: it is made again.
 bool DShowGraphBackend::AddFilter(GraphFilter* filter) {
-  if (!graph_ || given_up_ || filter == nullptr) return false;
-  const auto* made = static_cast<const DShowFilter*>(filter);
-  return SUCCEEDED(graph_->AddFilter(made->Filter(), made->Name().c_str()));
+  Member* member = MemberOf(filter);
+  if (!live_ || given_up_ || member == nullptr) return false;
+  DropSpare();
+  member->added = live_->Add(member->handle.get());
+  return member->added;
 }
 
 bool DShowGraphBackend::RemoveFilter(GraphFilter* filter) {
   GiveUpWhileOpening();
-  IBaseFilter* object = FilterOf(filter);
-  if (object == nullptr || given_up_) return false;
-  object->Stop();
-  const bool removed = graph_ && SUCCEEDED(graph_->RemoveFilter(object));
-  if (filter == renderer_) {
-    output_.reset();
-    renderer_ = nullptr;
-  }
-  std::erase_if(made_, [filter](const auto& made) { return made.get() == filter; });
+  Member* member = MemberOf(filter);
+  if (member == nullptr || !live_ || given_up_) return false;
+  DropSpare();
+  const bool removed = live_->Remove(member->handle.get());
+  if (member->renderer) live_output_.reset();
+  std::erase_if(members_, [filter](const Member& made) { return made.handle.get() == filter; });
   return removed;
 }
 
@@ -93,40 +133,59 @@ bool DShowGraphBackend::RemoveFilter(GraphFilter* filter) {
 // among them ends the program there and then: the graph is torn down under the opening, which
 // may hold it for good. It is given up then.
 void DShowGraphBackend::GiveUpWhileOpening() {
-  if (opening_ && !opening_->Settled()) GiveUp();
+  if (live_ && !live_->OpeningSettled()) GiveUp();
 }
 
-// Events stop first, so that no WM_GRAPHNOTIFY reaches a window or graph that has gone. A
-// graph given up is not called: only the references held here go.
+// The renderer's window leaves the video window without a call into the renderer, which the
+// build may hold.
+void DShowGraphBackend::GiveUp() {
+  given_up_ = true;
+  if (!live_) return;
+  live_->GiveUp();
+  if (live_->Output() != nullptr) live_->Output()->Abandon();
+}
+
+// The second graph goes, with the file it holds; one whose build has not returned is left to
+// it.
+void DShowGraphBackend::DropSpare() {
+  if (spare_ && !spare_->OpeningSettled()) spare_->GiveUp();
+  spare_.reset();
+  prepared_ = false;
+  retiring_ = false;
+}
+
+// Events stop first, so that no event reaches a window or graph that has gone (each graph
+// stops its own). A graph given up is not called: only the references held here go.
 void DShowGraphBackend::Release() {
   GiveUpWhileOpening();
-  if (events_ && !given_up_) events_->SetNotifyWindow(0, 0, 0);
-  if (control_ && !given_up_) control_->Stop();
-  notify_window_.reset();
-  output_.reset();
-  renderer_ = nullptr;
-  made_.clear();
-  tap_.reset();
+  DropSpare();
+  live_.reset();
+  live_output_.reset();
+  members_.clear();
   running_ = false;
-  events_.Reset();
-  control_.Reset();
-  capture_builder_.Reset();
-  graph_.Reset();
+  unlink_pending_ = false;
   sink_ = nullptr;
   current_file_ = 0;
 }
 
 void DShowGraphBackend::Clear() {
   GiveUpWhileOpening();
-  if (!graph_ || given_up_) return;
+  if (!live_ || given_up_) return;
   running_ = false;
-  CheckPlatform(control_->Stop());
-  for (const ComPtr<IBaseFilter>& filter : FiltersInGraph()) {
-    DisconnectPins(graph_.Get(), filter.Get());
-    if (!IsMember(filter.Get())) CheckPlatform(graph_->RemoveFilter(filter.Get()));
+  FinishRetiring();
+  if (prepared_) {
+    live_->Stop();
+    live_->DropQueuedEvents();
+    unlink_pending_ = true;
+  } else {
+    live_->Unlink();
   }
-  DropQueuedEvents();
   current_file_ = 0;
+}
+
+void DShowGraphBackend::UnlinkPending() {
+  if (!std::exchange(unlink_pending_, false) || !live_ || given_up_) return;
+  live_->Unlink();
 }
 
 // The cycle's RenderFile was once a plain call that built the file's graph on the UI thread
@@ -137,92 +196,201 @@ void DShowGraphBackend::Clear() {
 // answering the window system (TUiWait); a build that does not return in time counts as a file
 // that cannot be rendered, and its graph is given up whole.
 void DShowGraphBackend::Render(const std::string& path) {
-  if (!graph_ || given_up_) return;
+  if (!live_ || given_up_) return;
   current_file_ = 0;
-  if (tap_) tap_->Forget();
-  opening_ = FileOpening::Start(graph_, base::Widen(path), wait_,
-                                std::chrono::steady_clock::now() + open_bound_);
-  const auto outcome = wait_->Wait([this] { return !opening_ || opening_->Settled(); },
-                                   std::chrono::steady_clock::now() + open_bound_);
-  if (outcome != framework::TUiWait::Outcome::kSettled || given_up_) {
+  FinishRetiring();
+  UnlinkPending();
+  const auto deadline = std::chrono::steady_clock::now() + open_bound_;
+  live_->Open(base::Widen(path), wait_, deadline);
+  const auto outcome =
+      wait_->Wait([this] { return !live_ || live_->OpeningSettled(); }, deadline);
+  if (outcome != framework::TUiWait::Outcome::kSettled || !live_ || given_up_) {
     GiveUp();
     if (outcome == framework::TUiWait::Outcome::kTimedOut) CheckPlatform(VFW_E_TIMEOUT);
     throw EClosingAbort();
   }
-  const HRESULT result = std::exchange(opening_, nullptr)->Result();
-  CheckPlatform(result);
-  PutTapOnVideoPath();
+  CheckPlatform(live_->Settle());
+  live_->PutTapOnVideoPath();
   current_file_ = ++files_rendered_;
   if (platform_volume_) SetAudioVolume(*platform_volume_);
 }
 
-namespace {
-
-ComPtr<IPin> PinOf(IBaseFilter* filter, PIN_DIRECTION wanted) {
-  ComPtr<IPin> found;
-  ForEachPin(filter, [&](IPin* pin) {
-    PIN_DIRECTION direction{};
-    if (!found && pin->QueryDirection(&direction) == S_OK && direction == wanted) {
-      pin->AddRef();
-      *found.Put() = pin;
+// The second graph is made once and kept: after a change it holds the file before, and is
+// emptied to take the next. Made again only after it was dropped (a build that never
+// returned, a change of members).
+std::unique_ptr<FileGraph> DShowGraphBackend::MakeSpare() {
+  std::unique_ptr<FileGraph> graph = MakeGraph();
+  if (!graph->Graph()) return nullptr;
+  for (Member& member : members_) {
+    if (member.renderer) {
+      DShowRenderer made = make_renderer_();
+      if (!made.filter) return nullptr;
+      graph->Keep(member.handle.get(), std::move(made.filter), std::move(made.output),
+                  member.added);
+    } else {
+      ComPtr<IBaseFilter> filter = BindSavedMoniker(member.moniker);
+      if (!filter) return nullptr;
+      graph->Keep(member.handle.get(), std::move(filter), nullptr, member.added);
     }
-  });
-  return found;
+  }
+  return graph;
 }
 
-}  // namespace
-
-// The file's building does not try the tap (it looks for a way to the renderer only through
-// filters that convert): the tap goes in front of the renderer here, taking the pictures as
-// the renderer would. Where it does not connect, the pictures go to the renderer as built.
-void DShowGraphBackend::PutTapOnVideoPath() {
-  if (!tap_ || !tap_->Filter() || renderer_ == nullptr) return;
-  const ComPtr<IPin> renderer_in = PinOf(FilterOf(renderer_), PINDIR_INPUT);
-  const ComPtr<IPin> tap_in = PinOf(tap_->Filter().Get(), PINDIR_INPUT);
-  const ComPtr<IPin> tap_out = PinOf(tap_->Filter().Get(), PINDIR_OUTPUT);
-  ComPtr<IPin> upstream;
-  if (!renderer_in || !tap_in || !tap_out || FAILED(renderer_in->ConnectedTo(upstream.Put()))) {
-    return;
+bool DShowGraphBackend::Prepare(const std::string& path) {
+  if (!live_ || given_up_) return false;
+  DropPrepared();
+  FinishRetiring();
+  if (!spare_) spare_ = MakeSpare();
+  if (!spare_) return false;
+  prepared_ = true;
+  spare_ready_ = false;
+  spare_usable_ = false;
+  prepared_path_ = path;
+  const PlayProgress progress = Progress();
+  std::chrono::milliseconds delay{0};
+  if (progress.duration && progress.running) {
+    delay = std::chrono::duration_cast<std::chrono::milliseconds>(
+        *progress.duration - *progress.running - kPrepareLead);
   }
-  graph_->Disconnect(upstream.Get());
-  graph_->Disconnect(renderer_in.Get());
-  if (SUCCEEDED(graph_->ConnectDirect(upstream.Get(), tap_in.Get(), nullptr)) &&
-      SUCCEEDED(graph_->ConnectDirect(tap_out.Get(), renderer_in.Get(), nullptr))) {
-    return;
-  }
-  graph_->Disconnect(upstream.Get());
-  graph_->Disconnect(tap_in.Get());
-  graph_->Disconnect(tap_out.Get());
-  graph_->Disconnect(renderer_in.Get());
-  graph_->ConnectDirect(upstream.Get(), renderer_in.Get(), nullptr);
+  spare_->OpenAfter(base::Widen(path), wait_, delay, open_bound_);
+  return true;
 }
 
-// The graph is left to the thread that builds it, which releases it if its build ever
-// returns. Its events stop here (their window goes), and the renderer's window leaves the
-// video window without a call into the renderer, which the build may hold.
-void DShowGraphBackend::GiveUp() {
-  if (opening_) std::exchange(opening_, nullptr)->GiveUp();
-  given_up_ = true;
-  notify_window_.reset();
-  if (output_) output_->Abandon();
+// A build that has not returned holds its graph: the graph goes with it. A settled one is
+// emptied for the next file; a graph that cannot be emptied goes too.
+void DShowGraphBackend::DropPrepared() {
+  if (!prepared_ || !spare_) return;
+  prepared_ = false;
+  spare_->CancelPending();
+  if (!spare_->OpeningSettled()) {
+    DropSpare();
+    return;
+  }
+  if (spare_->Opening() != nullptr) spare_->Settle();
+  try {
+    spare_->Unlink();
+  } catch (const EDirectShowException&) {
+    DropSpare();
+  }
+}
+
+// UI thread, once the prepared file's build has returned. A build that failed is left as it is,
+// its failure told at its turn. Otherwise the prepared graph takes the steps Render and the
+// video window take for a file, but with the renderer hidden, and its sound silent until its
+// turn; it is paused at its turn (see ShowPreparedPicture). Nothing here is told:
+// a step that fails leaves the file to be rendered afresh at its turn, as it would have been.
+void DShowGraphBackend::FinishPreparing() {
+  if (!spare_ || !prepared_ || spare_ready_ || !spare_->OpeningSettled() ||
+      spare_->Opening() == nullptr) {
+    return;
+  }
+  spare_ready_ = true;
+  if (FAILED(spare_->Opening()->Result())) return;
+  try {
+    spare_->PutTapOnVideoPath();
+    if (DShowVideoOutput* output = spare_->Output()) output->DockHidden(video_window_);
+    if (const auto audio = spare_->Graph().As<IBasicAudio>(IID_IBasicAudio)) {
+      audio->put_Volume(-10000);
+    }
+    spare_usable_ = true;
+  } catch (const EDirectShowException&) {
+    spare_usable_ = false;
+  }
+}
+
+void DShowGraphBackend::RenderPrepared() {
+  if (!prepared_ || !spare_) GraphBackend::RenderPrepared();
+  if (!live_ || given_up_) return;
+  current_file_ = 0;
+  FinishRetiring();
+  spare_->OpenNow();
+  if (!spare_->OpeningSettled()) {
+    const auto outcome = wait_->Wait([this] { return !spare_ || spare_->OpeningSettled(); },
+                                     spare_->OpeningDeadline());
+    if (outcome != framework::TUiWait::Outcome::kSettled || !spare_ || !live_ || given_up_) {
+      DropSpare();
+      if (live_ && !given_up_) UnlinkPending();
+      if (outcome == framework::TUiWait::Outcome::kTimedOut) CheckPlatform(VFW_E_TIMEOUT);
+      throw EClosingAbort();
+    }
+  }
+  FinishPreparing();
+  prepared_ = false;
+  const HRESULT result = spare_->Settle();
+  if (FAILED(result) || !spare_usable_) {
+    try {
+      spare_->Unlink();
+    } catch (const EDirectShowException&) {
+      DropSpare();
+    }
+    UnlinkPending();
+    CheckPlatform(result);
+    Render(prepared_path_);
+    return;
+  }
+  ChangeGraphs();
+  current_file_ = ++files_rendered_;
+  if (platform_volume_) SetAudioVolume(*platform_volume_);
+}
+
+// The prepared graph becomes the graph whose file is shown, and the members' handles stand for
+// its instances; its events queued so far are told from now on, as this file's. The graph of
+// the file before keeps its renderer showing until Run.
+void DShowGraphBackend::ChangeGraphs() {
+  std::swap(live_, spare_);
+  for (Member& member : members_) member.handle->Use(live_->InstanceOf(member.handle.get()));
+  retiring_ = true;
+  unlink_pending_ = false;
+  live_->AnnounceEvents();
+}
+
+// The prepared file is built, but not yet paused: the platform's renderer draws a picture
+// only as it takes it, and a picture taken while its window is hidden is never drawn (Wine's
+// renderer does not draw it again when the window shows, nor does taking a paused file back
+// to its start work there with sound: the file then never runs). So the file is paused only
+// now that its renderer shows (the video window docked it as the file started to play): it
+// draws the first picture as it takes it. The renderer of the file before still shows until
+// then, so that no black shows between. The wait for the first picture is bounded: a picture
+// that comes later shows as the file runs.
+void DShowGraphBackend::ShowPreparedPicture() {
+  if (!retiring_) return;
+  if (SUCCEEDED(live_->Control()->Pause())) {
+    OAFilterState state{};
+    live_->Control()->GetState(static_cast<LONG>(kFirstPictureWait.count()), &state);
+  }
+  if (spare_ && spare_->Output() != nullptr) spare_->Output()->Hide();
+}
+
+// The renderer of the file before was hidden once the new one showed its picture; its graph
+// is emptied now, for the next file. One that cannot be emptied is dropped.
+void DShowGraphBackend::FinishRetiring() {
+  if (!std::exchange(retiring_, false) || !spare_) return;
+  if (DShowVideoOutput* output = spare_->Output()) output->Hide();
+  try {
+    spare_->Unlink();
+  } catch (const EDirectShowException&) {
+    DropSpare();
+  }
 }
 
 // The graph's audio control reaches every audio renderer of the file; a file without one
 // refuses the volume.
 bool DShowGraphBackend::SetAudioVolume(int platform_volume) {
   platform_volume_ = platform_volume;
-  if (given_up_) return false;
-  ComPtr<IBasicAudio> audio = graph_.As<IBasicAudio>(IID_IBasicAudio);
+  if (!live_ || given_up_) return false;
+  ComPtr<IBasicAudio> audio = live_->Graph().As<IBasicAudio>(IID_IBasicAudio);
   return audio && SUCCEEDED(audio->put_Volume(platform_volume));
 }
 
 void DShowGraphBackend::Run() {
-  if (!control_ || given_up_) return;
+  if (!live_ || given_up_) return;
   ended_ = false;
+  ShowPreparedPicture();
   run_at_ = std::chrono::steady_clock::now();
   stall_watch_.Started(run_at_);
-  CheckPlatform(control_->Run());
+  CheckPlatform(live_->Control()->Run());
   running_ = true;
+  FinishRetiring();
 }
 
 // A file that has stopped delivering without an end or an error (a share that hangs) would
@@ -253,34 +421,17 @@ std::optional<PlayProgress::Time> StreamTime(HRESULT result, LONGLONG time) {
 // which stands for as long as a slide stands. For the same reason no position is told, and
 // a stall is known by its pictures' times alone.
 PlayProgress DShowGraphBackend::Progress() {
-  if (!graph_ || given_up_ || current_file_ == 0) return {};
+  if (!live_ || given_up_ || current_file_ == 0) return {};
   PlayProgress progress;
-  if (const ComPtr<IMediaSeeking> seeking = graph_.As<IMediaSeeking>(IID_IMediaSeeking)) {
+  if (const ComPtr<IMediaSeeking> seeking = live_->Graph().As<IMediaSeeking>(IID_IMediaSeeking)) {
     LONGLONG time = 0;
     // A length of nothing is the graph not knowing it (Wine's says so).
     if (SUCCEEDED(seeking->GetDuration(&time)) && time > 0)
       progress.duration = StreamTime(S_OK, time);
   }
   progress.running = std::chrono::steady_clock::now() - run_at_;
-  if (tap_) progress.delivered = tap_->Delivered();
+  if (live_->Tap() != nullptr) progress.delivered = live_->Tap()->Delivered();
   return progress;
-}
-
-// The members' filters and the sample tap stay in the graph from file to file.
-bool DShowGraphBackend::IsMember(IBaseFilter* filter) const {
-  if (tap_ && filter == tap_->Filter().Get()) return true;
-  return std::any_of(made_.begin(), made_.end(),
-                     [filter](const auto& made) { return made->Filter() == filter; });
-}
-
-// Taken whole before any is changed: removing a filter invalidates the graph's enumeration.
-std::vector<ComPtr<IBaseFilter>> DShowGraphBackend::FiltersInGraph() const {
-  std::vector<ComPtr<IBaseFilter>> filters;
-  ComPtr<IEnumFilters> listing;
-  if (FAILED(graph_->EnumFilters(listing.Put()))) return filters;
-  ComPtr<IBaseFilter> filter;
-  while (listing->Next(1, filter.Put(), nullptr) == S_OK) filters.push_back(filter);
-  return filters;
 }
 
 namespace {
@@ -306,25 +457,16 @@ std::optional<long> ComponentEvent(long code) {
 
 }  // namespace
 
-// WM_GRAPHNOTIFY: every queued event is taken, without waiting, until none is left. An event
-// with no file in the graph is stale.
+// The graph whose file is shown announced its events: every queued event is taken, without
+// waiting, until none is left. An event with no file in the graph is stale.
 void DShowGraphBackend::TakeEvents() {
   long code = 0;
   LONG_PTR param1 = 0;
-  while (NextQueuedEvent(code, param1)) {
+  while (live_ && live_->NextQueuedEvent(code, param1)) {
     const std::optional<long> told = ComponentEvent(code);
     if (told == EC_COMPLETE) ended_ = true;
     if (told && current_file_ != 0) Post(*told, param1);
   }
-}
-
-// Takes the next queued event without waiting and frees what the graph gave with it; false
-// when none is queued.
-bool DShowGraphBackend::NextQueuedEvent(long& code, LONG_PTR& param1) {
-  LONG_PTR param2 = 0;
-  if (!events_ || events_->GetEvent(&code, &param1, &param2, 0) != S_OK) return false;
-  events_->FreeEventParams(code, param1, param2);
-  return true;
 }
 
 void DShowGraphBackend::Post(long code, LONG_PTR param1) {
@@ -333,14 +475,6 @@ void DShowGraphBackend::Post(long code, LONG_PTR param1) {
                     current_file_};
   ::diagnostics::GraphEvent(EventCodeName(code), code, event.File, event.Param1, event.Text);
   if (sink_) sink_(std::move(event));
-}
-
-// The graph is stopped: what is still queued belongs to the file that was in it.
-void DShowGraphBackend::DropQueuedEvents() {
-  long code = 0;
-  LONG_PTR param1 = 0;
-  while (NextQueuedEvent(code, param1)) {
-  }
 }
 
 }  // namespace media

@@ -26,6 +26,7 @@ struct FileOpening::State {
   ComPtr<IGraphBuilder> graph;  // the opening thread's reference
   std::wstring path;
   std::shared_ptr<framework::TUiWait> wait;
+  std::function<void()> told;
   std::chrono::steady_clock::time_point deadline;
   std::atomic<bool> given_up{false};
   std::atomic<bool> settled{false};
@@ -45,12 +46,14 @@ struct FileOpening::State {
 
 std::shared_ptr<FileOpening> FileOpening::Start(ComPtr<IGraphBuilder> graph, std::wstring path,
                                                 std::shared_ptr<framework::TUiWait> wait,
-                                                std::chrono::steady_clock::time_point deadline) {
+                                                std::chrono::steady_clock::time_point deadline,
+                                                std::function<void()> settled) {
   auto state = std::make_shared<State>();
   state->graph = std::move(graph);
   state->path = std::move(path);
   state->wait = std::move(wait);
   state->deadline = deadline;
+  state->told = std::move(settled);
   // Detached: a build that never returns keeps its thread, and nothing waits for it.
   ++g_unfinished;
   std::thread([state] {
@@ -62,6 +65,7 @@ std::shared_ptr<FileOpening> FileOpening::Start(ComPtr<IGraphBuilder> graph, std
     }
     state->settled = true;
     state->wait->Wake();
+    if (state->told) state->told();
     --g_unfinished;
   }).detach();
   return std::make_shared<FileOpening>(state);

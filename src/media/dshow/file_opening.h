@@ -3,6 +3,7 @@
 #include "media/dshow/dshow_api.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,10 +26,12 @@ class FileOpening {
  public:
   // Starts building `path` into `graph`; `wait` is woken once the opening has settled. A file
   // that another program holds open without sharing, or has locked a range of, is tried again
-  // until `deadline`, as an antivirus scan or a copy holds a file for a moment.
+  // until `deadline`, as an antivirus scan or a copy holds a file for a moment. `settled`, if
+  // given, is called on the opening thread once the opening has settled, after `wait` is woken.
   static std::shared_ptr<FileOpening> Start(ComPtr<IGraphBuilder> graph, std::wstring path,
                                             std::shared_ptr<framework::TUiWait> wait,
-                                            std::chrono::steady_clock::time_point deadline);
+                                            std::chrono::steady_clock::time_point deadline,
+                                            std::function<void()> settled = {});
 
   // Any thread. Whether the build has returned, and what it returned then.
   bool Settled() const;

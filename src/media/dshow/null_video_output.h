@@ -2,7 +2,7 @@
 
 #include "media/dshow/dshow_api.h"
 
-#include "media/video_output.h"
+#include "media/dshow/renderer_maker.h"
 
 namespace media {
 
@@ -12,7 +12,7 @@ namespace media {
 // which tries the filters in the graph first, would hand it the file's raw bytes and nothing
 // would ever play. Placing and exposing do nothing; its input is connected as the real one's
 // would be, so that the video window takes the same steps. UI thread only.
-class NullVideoOutput : public VideoOutput {
+class NullVideoOutput : public DShowVideoOutput {
  public:
   // `renderer`: the standard video renderer, borrowed; it outlives the output.
   explicit NullVideoOutput(IBaseFilter* renderer) : renderer_(renderer) {}
@@ -25,6 +25,9 @@ class NullVideoOutput : public VideoOutput {
   void Expose() override {}
   bool InputConnected() const override;
   void Undock() override;
+  // Hidden at any rate.
+  void DockHidden(std::uintptr_t window) override { Dock(window); }
+  void Hide() override {}
 
  private:
   IBaseFilter* renderer_;

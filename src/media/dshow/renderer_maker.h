@@ -2,6 +2,7 @@
 
 #include "media/dshow/dshow_api.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "media/dshow/com_ptr.h"
@@ -9,11 +10,24 @@
 
 namespace media {
 
+// A video output of the graph on DirectShow, with the steps a renderer takes beside another:
+// the graph prepares the next file with a second renderer docked in the same window, hidden
+// until the file's turn, and hides the renderer of the file before once the next one shows.
+class DShowVideoOutput : public VideoOutput {
+ public:
+  // With a connected input: docks the renderer into `window` as Dock does, but hidden, and
+  // keeps it from showing itself when its graph pauses or runs; Dock shows it. Raises
+  // EDirectShowException when a step fails.
+  virtual void DockHidden(std::uintptr_t window) = 0;
+  // With a connected input: hides the renderer's window, which stays docked. Not checked.
+  virtual void Hide() = 0;
+};
+
 // A video renderer of the graph on DirectShow and the output that drives it; both null when
 // the renderer cannot be made.
 struct DShowRenderer {
   ComPtr<IBaseFilter> filter;
-  std::unique_ptr<VideoOutput> output;
+  std::unique_ptr<DShowVideoOutput> output;
 };
 
 // Makes the renderer of one video output. UI thread, with COM initialised.

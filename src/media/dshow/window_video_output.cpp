@@ -15,8 +15,25 @@ bool WindowVideoOutput::Dock(std::uintptr_t window) {
   if (!control_) renderer_->QueryInterface(IID_IVideoWindow, control_.PutVoid());
   if (!control_) return false;
   window_ = reinterpret_cast<HWND>(window);
-  if (InputConnected()) DockSteps();
+  if (InputConnected()) DockSteps(true);
   return true;
+}
+
+// The renderer of a file prepared beside the one that shows: in place under the picture, its
+// owner already given (so that showing it at its turn moves nothing), and kept from showing
+// itself as its graph pauses to take its first picture.
+void WindowVideoOutput::DockHidden(std::uintptr_t window) {
+  if (abandoned_) return;
+  if (!control_) renderer_->QueryInterface(IID_IVideoWindow, control_.PutVoid());
+  if (!control_ || !InputConnected()) return;
+  CheckPlatform(control_->put_AutoShow(OAFALSE));
+  if (window == 0) return;
+  window_ = reinterpret_cast<HWND>(window);
+  DockSteps(false);
+}
+
+void WindowVideoOutput::Hide() {
+  if (control_ && InputConnected()) control_->put_Visible(OAFALSE);
 }
 
 // The renderer's window becomes a child of the video window, with the video window's own
@@ -25,7 +42,8 @@ bool WindowVideoOutput::Dock(std::uintptr_t window) {
 // The owner is given only to a renderer that does not have it yet (the first file, or after a
 // change of display mode undocked it): giving it again moves the renderer's window to the same
 // parent, which hides it for the move, and the video window's black showed through at a change.
-void WindowVideoOutput::DockSteps() {
+// `visible`: whether the renderer shows from now on.
+void WindowVideoOutput::DockSteps(bool visible) {
   const auto owner = reinterpret_cast<OAHWND>(window_);
   const LONG style = GetWindowLongW(window_, GWL_STYLE) | WS_CHILD | WS_CLIPSIBLINGS;
   RECT client{};
@@ -36,7 +54,11 @@ void WindowVideoOutput::DockSteps() {
   }
   CheckPlatform(control_->put_WindowStyle(style));
   CheckPlatform(control_->SetWindowPosition(0, 0, client.right, client.bottom));
-  CheckPlatform(control_->put_Visible(OATRUE));
+  CheckPlatform(control_->put_Visible(visible ? OATRUE : OAFALSE));
+  // Above any other renderer docked in the window (the one of the file before, still showing
+  // at a change): otherwise the first picture would be drawn under it, and the platform's
+  // renderer does not draw it again once uncovered. Not checked: a renderer alone is on top.
+  if (visible) control_->SetWindowForeground(OAFALSE);
   CheckPlatform(control_->put_MessageDrain(owner));
 }
 

@@ -3,7 +3,7 @@
 #include "media/dshow/dshow_api.h"
 
 #include "media/dshow/com_ptr.h"
-#include "media/video_output.h"
+#include "media/dshow/renderer_maker.h"
 
 namespace media {
 
@@ -12,7 +12,7 @@ namespace media {
 // renderer's window control only answers while its input is connected, so docking takes its
 // steps once a file's picture reaches it; until then Dock only takes the window control and
 // notes the window. UI thread only.
-class WindowVideoOutput : public VideoOutput {
+class WindowVideoOutput : public DShowVideoOutput {
  public:
   // `renderer`: the standard video renderer, borrowed; it outlives the output.
   explicit WindowVideoOutput(IBaseFilter* renderer) : renderer_(renderer) {}
@@ -26,9 +26,11 @@ class WindowVideoOutput : public VideoOutput {
   void Undock() override;
   // Hides the renderer's window, a child of the video window on this thread.
   void Abandon() override;
+  void DockHidden(std::uintptr_t window) override;
+  void Hide() override;
 
  private:
-  void DockSteps();
+  void DockSteps(bool visible);
   void PlaceAt(int width, int height);
 
   IBaseFilter* renderer_;

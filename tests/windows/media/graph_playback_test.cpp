@@ -214,6 +214,158 @@ TEST_F(GraphPlayback, FileThatCannotBeRenderedFailsWithItsStatus) {
   EXPECT_TRUE(PlaysToItsEnd(ClipPath("red.avi")));
 }
 
+// The children of the video window that show: the renderers docked into it and visible.
+int VisibleRenderers(HWND video_window) {
+  struct Search {
+    int children = 0;
+    int visible = 0;
+  } search;
+  EnumChildWindows(
+      video_window,
+      [](HWND child, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        ++s->children;
+        if (IsWindowVisible(child)) ++s->visible;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.visible;
+}
+
+// Whether the renderer on top of the others docked in the video window is the one that shows:
+// a picture drawn under another renderer is never seen.
+bool ShownRendererOnTop(HWND video_window) {
+  const HWND top = GetWindow(video_window, GW_CHILD);
+  return top != nullptr && IsWindowVisible(top);
+}
+
+int DockedRenderers(HWND video_window) {
+  int children = 0;
+  EnumChildWindows(
+      video_window,
+      [](HWND, LPARAM param) -> BOOL {
+        ++*reinterpret_cast<int*>(param);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+// The next file prepared while one plays, as the component drives it: prepared once the file
+// before runs, and rendered from its preparation at its turn.
+class PreparedPlayback : public GraphPlayback {
+ protected:
+  void PlayPrepared() {
+    backend_.Clear();
+    backend_.RenderPrepared();
+    backend_.SetAudioVolume(-10000);
+    renderer_.output->Dock(VideoWindow());
+    backend_.Run();
+  }
+
+  bool EventsOnlyOf(std::uint64_t file) const {
+    return std::all_of(events_.begin(), events_.end(),
+                       [file](const TGraphEvent& event) { return event.File == file; });
+  }
+};
+
+// The prepared file's renderer waits docked and hidden under the playing picture; at its turn
+// it shows in the same window and the renderer before is hidden; each file's events come with
+// its own number, and nothing of the prepared file is told before its turn.
+TEST_F(PreparedPlayback, APreparedFilePlaysAtItsTurnInTheSameWindow) {
+  Play(ClipPath("red.avi"));
+  const std::uint64_t first = backend_.CurrentFile();
+  ASSERT_TRUE(backend_.Prepare(ClipPath("tone.avi")));
+  ASSERT_TRUE(PumpUntil([this] { return DockedRenderers(window_.Child()) == 2; }, kPlayBound));
+  EXPECT_EQ(VisibleRenderers(window_.Child()), 1);
+  ASSERT_TRUE(PumpUntil([this] { return Completion() != nullptr; }, kPlayBound));
+  EXPECT_TRUE(EventsOnlyOf(first));
+
+  events_.clear();
+  PlayPrepared();
+  const std::uint64_t second = backend_.CurrentFile();
+  EXPECT_GT(second, first);
+  EXPECT_EQ(VisibleRenderers(window_.Child()), 1);
+  EXPECT_TRUE(ShownRendererOnTop(window_.Child()));
+  EXPECT_TRUE(renderer_.output->InputConnected());
+  OAHWND owner = 0;
+  ASSERT_EQ(RendererWindow()->get_Owner(&owner), S_OK);
+  EXPECT_EQ(owner, static_cast<OAHWND>(VideoWindow()));
+  long visible = OAFALSE;
+  ASSERT_EQ(RendererWindow()->get_Visible(&visible), S_OK);
+  EXPECT_EQ(visible, OATRUE);
+  ComPtr<IBasicAudio> audio;
+  backend_.Graph()->QueryInterface(IID_IBasicAudio, audio.PutVoid());
+  long volume = 0;
+  ASSERT_EQ(audio->get_Volume(&volume), S_OK);
+  EXPECT_EQ(volume, -10000);
+
+  ASSERT_TRUE(PumpUntil([this] { return Completion() != nullptr; }, kPlayBound));
+  EXPECT_TRUE(EventsOnlyOf(second));
+  EXPECT_EQ(*backend_.Progress().delivered, std::chrono::seconds(1));
+
+  // The graph of the file before takes the file after next, and so on.
+  for (const char* name : {"red.avi", "tone.avi"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(backend_.Prepare(ClipPath(name)));
+    events_.clear();
+    PlayPrepared();
+    EXPECT_EQ(VisibleRenderers(window_.Child()), 1);
+    EXPECT_TRUE(ShownRendererOnTop(window_.Child()));
+    EXPECT_TRUE(PumpUntil([this] { return Completion() != nullptr; }, kPlayBound));
+  }
+}
+
+// A prepared file that cannot be rendered is told nothing of while the file before plays, and
+// fails at its turn exactly as its fresh rendering does, status and text; the next file plays.
+TEST_F(PreparedPlayback, APreparedFileThatCannotBeRenderedFailsAtItsTurnAsARenderWould) {
+  for (const char* name : {"broken.avi", "absent.avi"}) {
+    SCOPED_TRACE(name);
+    backend_.Clear();
+    std::string fresh;
+    try {
+      backend_.Render(ClipPath(name));
+    } catch (const EDirectShowException& e) {
+      fresh = e.what();
+    }
+    ASSERT_FALSE(fresh.empty());
+
+    events_.clear();
+    Play(ClipPath("red.avi"));
+    const std::uint64_t playing = backend_.CurrentFile();
+    ASSERT_TRUE(backend_.Prepare(ClipPath(name)));
+    ASSERT_TRUE(PumpUntil([this] { return Completion() != nullptr; }, kPlayBound));
+    EXPECT_TRUE(EventsOnlyOf(playing));
+    backend_.Clear();
+    try {
+      backend_.RenderPrepared();
+      ADD_FAILURE() << "rendered";
+    } catch (const EDirectShowException& e) {
+      EXPECT_EQ(e.what(), fresh);
+    }
+    EXPECT_EQ(backend_.CurrentFile(), 0u);
+    EXPECT_TRUE(PlaysToItsEnd(ClipPath("red.avi")));
+    EXPECT_EQ(VisibleRenderers(window_.Child()), 1);
+  }
+}
+
+// A file prepared and dropped (no longer next) leaves the file that plays alone, and the file
+// rendered at the turn plays.
+TEST_F(PreparedPlayback, ADroppedPreparationLeavesThePlayingFileAlone) {
+  Play(ClipPath("red.avi"));
+  const std::uint64_t playing = backend_.CurrentFile();
+  ASSERT_TRUE(backend_.Prepare(ClipPath("tone.avi")));
+  backend_.DropPrepared();
+  ASSERT_TRUE(backend_.Prepare(ClipPath("tone.avi")));
+  ASSERT_TRUE(PumpUntil([this] { return DockedRenderers(window_.Child()) == 2; }, kPlayBound));
+  backend_.DropPrepared();
+  EXPECT_EQ(backend_.CurrentFile(), playing);
+  ASSERT_TRUE(PumpUntil([this] { return Completion() != nullptr; }, kPlayBound));
+  EXPECT_TRUE(EventsOnlyOf(playing));
+  EXPECT_TRUE(PlaysToItsEnd(ClipPath("tone.avi")));
+  EXPECT_EQ(VisibleRenderers(window_.Child()), 1);
+}
+
 class NullOutputPlayback : public GraphPlayback {
  protected:
   NullOutputPlayback() : GraphPlayback(MakeNullRenderer) {}
