@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "base/win32/wide_text.h"
@@ -76,7 +77,7 @@ bool DShowGraphBackend::AddFilter(GraphFilter* filter) {
 }
 
 bool DShowGraphBackend::RemoveFilter(GraphFilter* filter) {
-  GiveUpWhileOpening();
+  GiveUpIfHeld();
   IBaseFilter* object = FilterOf(filter);
   if (object == nullptr || given_up_) return false;
   object->Stop();
@@ -91,15 +92,34 @@ bool DShowGraphBackend::RemoveFilter(GraphFilter* filter) {
 
 // The window system's messages are handled while a file opens, and the end of the session
 // among them ends the program there and then: the graph is torn down under the opening, which
-// may hold it for good. It is given up then.
-void DShowGraphBackend::GiveUpWhileOpening() {
-  if (opening_ && !opening_->Settled()) GiveUp();
+// may hold it for good. It is given up then. A file that stalled may hold its reader for good
+// (a share that hangs), and stopping its graph waits for that reader: that graph is given up
+// too, and stopped on a thread of its own.
+void DShowGraphBackend::GiveUpIfHeld() {
+  if (opening_ && !opening_->Settled()) {
+    GiveUp();
+  } else if (stalled_ && !given_up_) {
+    StopAside();
+    GiveUp();
+  }
+}
+
+// The thread holds references of its own to the graph, so that it is released there, after
+// its stop, if that ever returns; the graph manager may be called from any thread.
+void DShowGraphBackend::StopAside() {
+  std::thread([control = control_, graph = graph_]() mutable {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (control) control->Stop();
+    control.Reset();
+    graph.Reset();
+    CoUninitialize();
+  }).detach();
 }
 
 // Events stop first, so that no WM_GRAPHNOTIFY reaches a window or graph that has gone. A
 // graph given up is not called: only the references held here go.
 void DShowGraphBackend::Release() {
-  GiveUpWhileOpening();
+  GiveUpIfHeld();
   if (events_ && !given_up_) events_->SetNotifyWindow(0, 0, 0);
   if (control_ && !given_up_) control_->Stop();
   notify_window_.reset();
@@ -108,6 +128,7 @@ void DShowGraphBackend::Release() {
   made_.clear();
   tap_.reset();
   running_ = false;
+  stalled_ = false;
   events_.Reset();
   control_.Reset();
   capture_builder_.Reset();
@@ -117,7 +138,7 @@ void DShowGraphBackend::Release() {
 }
 
 void DShowGraphBackend::Clear() {
-  GiveUpWhileOpening();
+  GiveUpIfHeld();
   if (!graph_ || given_up_) return;
   running_ = false;
   CheckPlatform(control_->Stop());
@@ -139,6 +160,7 @@ void DShowGraphBackend::Clear() {
 void DShowGraphBackend::Render(const std::string& path) {
   if (!graph_ || given_up_) return;
   current_file_ = 0;
+  stalled_ = false;
   if (tap_) tap_->Forget();
   opening_ = FileOpening::Start(graph_, base::Widen(path), wait_,
                                 std::chrono::steady_clock::now() + open_bound_);
@@ -232,6 +254,7 @@ void DShowGraphBackend::CheckProgress() {
   if (!running_ || ended_ || given_up_) return;
   if (!stall_watch_.Stalled(Progress(), std::chrono::steady_clock::now())) return;
   running_ = false;
+  stalled_ = true;
   TGraphEvent event{EC_ERROR_STILLPLAYING, VFW_E_TIMEOUT, "The file stopped delivering data.",
                     current_file_};
   ::diagnostics::GraphEvent(EventCodeName(event.Code), event.Code, event.File, event.Param1,

@@ -75,7 +75,9 @@ class DShowGraphBackend : public GraphBackend {
   void Run() override;
   std::uint64_t CurrentFile() const override { return current_file_; }
   // A running file stalls by StallWatch's rule: the pictures' times come from the sample tap
-  // on the video path, the running time from the moment the file was run.
+  // on the video path, the running time from the moment the file was run. A graph whose file
+  // stalled is given up at the next Clear, RemoveFilter or Release (GraphGivenUp), as its
+  // reader may hold it for good.
   void CheckProgress() override;
   PlayProgress Progress() override;
 
@@ -91,7 +93,8 @@ class DShowGraphBackend : public GraphBackend {
   std::vector<ComPtr<IBaseFilter>> FiltersInGraph() const;
   GraphFilter* Keep(ComPtr<IBaseFilter> filter, const std::string& name);
   void GiveUp();
-  void GiveUpWhileOpening();
+  void GiveUpIfHeld();
+  void StopAside();
   void PutTapOnVideoPath();
 
   const RendererMaker make_renderer_;
@@ -101,6 +104,7 @@ class DShowGraphBackend : public GraphBackend {
   std::unique_ptr<SampleTap> tap_;
   bool running_ = false;                            // Run succeeded for the file in the graph
   bool ended_ = false;                              // the running file has told its end
+  bool stalled_ = false;                            // the file in the graph was told stalled
   std::chrono::steady_clock::time_point run_at_{};  // when the file in the graph was run
   // Woken by the opening thread; shared with it, as it may outlive the backend.
   const std::shared_ptr<framework::TUiWait> wait_ = std::make_shared<framework::TUiWait>();

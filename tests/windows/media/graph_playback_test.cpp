@@ -36,6 +36,12 @@ class GraphPlayback : public testing::Test {
   explicit GraphPlayback(RendererMaker make = MakeWindowRenderer,
                          std::chrono::milliseconds stall_limit = StallWatch::kLimit)
       : backend_(make, DShowGraphBackend::kOpenBound, stall_limit) {
+    Activate();
+  }
+
+  // A new graph with its renderer, as the component makes one at the start and again after it
+  // gave a graph up.
+  void Activate() {
     backend_.Create([this](TGraphEvent event) { events_.push_back(std::move(event)); });
     renderer_ = backend_.CreateRenderer("VideoWindow1");
     if (renderer_.filter == nullptr || !backend_.AddFilter(renderer_.filter) ||
@@ -271,6 +277,7 @@ class StalledFile : public GraphPlayback {
 // latest, so that no reader stays held.
 class HeldShare : public StalledFile {
  protected:
+  HeldShare() { Open("hold"); }
   ~HeldShare() override { Release(); }
 
   static std::string Share() {
@@ -278,11 +285,13 @@ class HeldShare : public StalledFile {
     return share != nullptr ? share : "";
   }
   // Every held read goes on, and every later one.
-  static void Release() {
+  static void Release() { Open("release"); }
+  // Opening one of the share's control entries is what it listens to.
+  static void Open(const std::string& control) {
     if (Share().empty()) return;
-    const HANDLE release = CreateFileW(base::Widen(Share() + "/release").c_str(), GENERIC_READ,
-                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (release != INVALID_HANDLE_VALUE) CloseHandle(release);
+    const HANDLE opened = CreateFileW(base::Widen(Share() + "/" + control).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
   }
 };
 
@@ -331,6 +340,23 @@ TEST_F(HeldShare, AFileWhoseShareStopsAnsweringIsToldAsAnErrorWhilePlayingOnce) 
       1500);
   EXPECT_EQ(Count(events_, EC_ERROR_STILLPLAYING), 1) << "told once";
   EXPECT_EQ(Count(events_, EC_COMPLETE), 0);
+}
+
+// Stopping the stalled file's graph would wait for its held reader, for good if the share never
+// answers again: the graph is given up instead, at once, and the next file plays in a new one
+// while the old reader is still held.
+TEST_F(HeldShare, TheNextFileAfterAStallPlaysWithoutWaitingForTheHeldReader) {
+  ASSERT_FALSE(Share().empty()) << "QUORVEL_HELD_SHARE names no held share: ctest mounts it";
+  Play(Share() + "/clip.avi");
+  const TGraphEvent* event = FirstEvent(kPlayBound);
+  ASSERT_NE(event, nullptr);
+  ASSERT_EQ(event->Code, EC_ERROR_STILLPLAYING);
+
+  EXPECT_LT(TimeOf([this] { backend_.Clear(); }), std::chrono::seconds(2));
+  ASSERT_TRUE(backend_.GraphGivenUp());
+  backend_.Release();
+  Activate();
+  EXPECT_TRUE(PlaysToItsEnd(ClipPath("red.avi")));
 }
 
 // Each picture stands twice as long as the limit: delivered with its whole time ahead, it is

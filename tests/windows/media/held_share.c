@@ -4,11 +4,12 @@
 //   held_share SOURCE MOUNTPOINT   mounts MOUNTPOINT and returns once it is mounted
 //   fusermount3 -u -z MOUNTPOINT   ends it
 //
-// MOUNTPOINT holds two entries. "clip.avi" is a read-only copy of the AVI file SOURCE whose
+// MOUNTPOINT holds three entries. "clip.avi" is a read-only copy of the AVI file SOURCE whose
 // headers and index are answered at once, as are the first two thirds of its stream data; a
 // read of the rest is held without an error, as a share that hangs holds it. Opening "release" lets
-// every held read go on, and every later one. A read is held 90 s at most, so that a test that
-// fails before it releases the share does not leave a hung reader behind.
+// every held read go on, and every later one; opening "hold" holds later reads again. A read is
+// held 90 s at most, so that a test that fails before it releases the share does not leave a hung
+// reader behind.
 #define FUSE_USE_VERSION 31
 
 #include <errno.h>
@@ -24,6 +25,7 @@
 
 static const char kClip[] = "/clip.avi";
 static const char kRelease[] = "/release";
+static const char kHold[] = "/hold";
 static const int kLongestHoldSeconds = 90;
 
 static int source_fd = -1;
@@ -75,7 +77,7 @@ static int GetAttributes(const char* path, struct stat* st, struct fuse_file_inf
   if (strcmp(path, "/") == 0) {
     st->st_mode = S_IFDIR | 0555;
     st->st_nlink = 2;
-  } else if (strcmp(path, kClip) == 0 || strcmp(path, kRelease) == 0) {
+  } else if (strcmp(path, kClip) == 0 || strcmp(path, kRelease) == 0 || strcmp(path, kHold) == 0) {
     st->st_mode = S_IFREG | 0444;
     st->st_nlink = 1;
     st->st_size = strcmp(path, kClip) == 0 ? source_size : 0;
@@ -95,6 +97,7 @@ static int ReadFolder(const char* path, void* entries, fuse_fill_dir_t fill, off
   fill(entries, "..", NULL, 0, 0);
   fill(entries, kClip + 1, NULL, 0, 0);
   fill(entries, kRelease + 1, NULL, 0, 0);
+  fill(entries, kHold + 1, NULL, 0, 0);
   return 0;
 }
 
@@ -102,9 +105,9 @@ static int ReadFolder(const char* path, void* entries, fuse_fill_dir_t fill, off
 // held read is held where the reader asked for it.
 static int Open(const char* path, struct fuse_file_info* fi) {
   if ((fi->flags & O_ACCMODE) != O_RDONLY) return -EACCES;
-  if (strcmp(path, kRelease) == 0) {
+  if (strcmp(path, kRelease) == 0 || strcmp(path, kHold) == 0) {
     pthread_mutex_lock(&lock);
-    released = 1;
+    released = strcmp(path, kRelease) == 0;
     pthread_cond_broadcast(&released_changed);
     pthread_mutex_unlock(&lock);
     return 0;
