@@ -34,5 +34,15 @@ void CopyFile(const std::string& from, const std::string& to);
 // Sets the modification time of `path` to `ago` before now (negative: in the future), as for a
 // file copied in that long ago.
 void SetModifiedAgo(const std::string& path, std::chrono::seconds ago);
+// Whether `path` names a folder; whether it names anything.
+bool IsFolder(const std::string& path);
+bool Exists(const std::string& path);
+// Removes `path` and everything in it; nothing when it does not exist.
+void RemoveAll(const std::string& path);
+// Renames `from` to `to`, replacing a file there.
+void Rename(const std::string& from, const std::string& to);
+
+// The platform's path separator: '/' on Linux, '\\' on Windows.
+extern const char kPathSeparator;
 
 }  // namespace testing_support

@@ -65,4 +65,22 @@ void SetModifiedAgo(const std::string& path, std::chrono::seconds ago) {
   std::filesystem::last_write_time(Native(path), when);
 }
 
+bool IsFolder(const std::string& path) {
+  return std::filesystem::is_directory(Native(path));
+}
+
+bool Exists(const std::string& path) {
+  return std::filesystem::exists(Native(path));
+}
+
+void RemoveAll(const std::string& path) {
+  std::filesystem::remove_all(Native(path));
+}
+
+void Rename(const std::string& from, const std::string& to) {
+  std::filesystem::rename(Native(from), Native(to));
+}
+
+const char kPathSeparator = '\\';
+
 }  // namespace testing_support
