@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <fstream>
 #include <string>
 
 namespace testing_support {
@@ -27,6 +28,8 @@ class TempDir {
 
 // Writes `content` to `path`, replacing it.
 void WriteFile(const std::string& path, const std::string& content);
+// A stream that writes `path` anew, for a file written piece by piece.
+std::ofstream WriteStream(const std::string& path);
 // Creates `path` and any missing parents.
 void MakeDirs(const std::string& path);
 // Copies a file, keeping its mode.

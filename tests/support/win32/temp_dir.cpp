@@ -51,6 +51,10 @@ void WriteFile(const std::string& path, const std::string& content) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+std::ofstream WriteStream(const std::string& path) {
+  return std::ofstream(Native(path), std::ios::binary | std::ios::trunc);
+}
+
 void MakeDirs(const std::string& path) {
   std::filesystem::create_directories(Native(path));
 }
