@@ -23,15 +23,9 @@ namespace player {
 namespace {
 
 using testing_support::MakeDirs;
-using testing_support::SetModifiedAgo;
 using testing_support::TempDir;
 using testing_support::WriteFile;
-
-// Writes each file as copied in a minute ago.
-void WriteSettled(const TempDir& dir, const std::string& name) {
-  WriteFile(dir / name, "x");
-  SetModifiedAgo(dir / name, std::chrono::minutes(1));
-}
+using testing_support::WriteSettled;
 
 std::vector<std::string> Settled(const std::string& folder) {
   return RealMediaFolder()->ListMovieFiles(folder, true);

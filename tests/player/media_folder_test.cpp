@@ -19,15 +19,8 @@
 namespace player {
 namespace {
 
-using testing_support::SetModifiedAgo;
 using testing_support::TempDir;
-using testing_support::WriteFile;
-
-// Writes each file as copied in a minute ago.
-void WriteSettled(const TempDir& dir, const std::string& name) {
-  WriteFile(dir / name, "x");
-  SetModifiedAgo(dir / name, std::chrono::minutes(1));
-}
+using testing_support::WriteSettled;
 
 TEST(MoviePath, LiesBesideTheProgramsFolder) {
   struct Case {

@@ -37,6 +37,12 @@ void CopyFile(const std::string& from, const std::string& to);
 // Sets the modification time of `path` to `ago` before now (negative: in the future), as for a
 // file copied in that long ago.
 void SetModifiedAgo(const std::string& path, std::chrono::seconds ago);
+// Writes a small file `name` in `dir` as copied in a minute ago: old enough to be listed.
+inline void WriteSettled(const TempDir& dir, const std::string& name) {
+  WriteFile(dir / name, "x");
+  SetModifiedAgo(dir / name, std::chrono::minutes(1));
+}
+
 // Whether `path` names a folder; whether it names anything.
 bool IsFolder(const std::string& path);
 bool Exists(const std::string& path);

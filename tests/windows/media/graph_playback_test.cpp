@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -343,20 +344,31 @@ TEST_F(HeldShare, AFileWhoseShareStopsAnsweringIsToldAsAnErrorWhilePlayingOnce) 
 }
 
 // Stopping the stalled file's graph would wait for its held reader, for good if the share never
-// answers again: the graph is given up instead, at once, and the next file plays in a new one
-// while the old reader is still held.
-TEST_F(HeldShare, TheNextFileAfterAStallPlaysWithoutWaitingForTheHeldReader) {
+// answers again: the graph is given up instead, at once, both when the next file comes and
+// when the program closes, and the next file plays in a new graph while the old reader is
+// still held.
+TEST_F(HeldShare, LeavingAStalledFileDoesNotWaitForTheHeldReader) {
   ASSERT_FALSE(Share().empty()) << "QUORVEL_HELD_SHARE names no held share: ctest mounts it";
-  Play(Share() + "/clip.avi");
-  const TGraphEvent* event = FirstEvent(kPlayBound);
-  ASSERT_NE(event, nullptr);
-  ASSERT_EQ(event->Code, EC_ERROR_STILLPLAYING);
+  struct Case {
+    const char* name;
+    std::function<void(DShowGraphBackend&)> leave;
+  } cases[] = {
+      {"cleared for the next file", [](DShowGraphBackend& backend) { backend.Clear(); }},
+      {"released as the program closes", [](DShowGraphBackend& backend) { backend.Release(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Play(Share() + "/clip.avi");
+    const TGraphEvent* event = FirstEvent(kPlayBound);
+    ASSERT_NE(event, nullptr);
+    ASSERT_EQ(event->Code, EC_ERROR_STILLPLAYING);
 
-  EXPECT_LT(TimeOf([this] { backend_.Clear(); }), std::chrono::seconds(2));
-  ASSERT_TRUE(backend_.GraphGivenUp());
-  backend_.Release();
-  Activate();
-  EXPECT_TRUE(PlaysToItsEnd(ClipPath("red.avi")));
+    EXPECT_LT(TimeOf([&] { c.leave(backend_); }), std::chrono::seconds(2));
+    EXPECT_TRUE(backend_.GraphGivenUp());
+    backend_.Release();
+    Activate();
+    EXPECT_TRUE(PlaysToItsEnd(ClipPath("red.avi")));
+  }
 }
 
 // Each picture stands twice as long as the limit: delivered with its whole time ahead, it is
