@@ -113,6 +113,9 @@ void TFilterGraph::ClearGraph() {
   TellListeners(TControlEvent::ceStop, 0);
   NamingFile(file_in_graph_, [this] { backend_->Clear(); });
   file_in_graph_.clear();
+  // A graph whose file stalled may be held by it for good, and the backend gives it up
+  // instead of clearing it: the next file gets a new one.
+  if (backend_->GraphGivenUp()) Renew();
 }
 
 HRESULT TFilterGraph::RenderFile(const std::string& path) {

@@ -67,9 +67,10 @@ class GraphBackend {
   // when it did not open within the bound), and the silent EClosingAbort when the program is
   // asked to close while the file is being rendered.
   virtual void Render(const std::string& path) = 0;
-  // Whether the graph was given up whole after a Render that raised: an opening that never
-  // returned may hold it, so nothing calls into it again. The members' filters went with it;
-  // Release lets go of what is held here, and Create makes a new graph.
+  // Whether the graph was given up whole after a Render that raised, or a Clear: an opening
+  // that never returned, or a file that stalled, may hold it, so nothing calls into it again. The
+  // members' filters went with it; Release lets go of what is held here, and Create makes a new
+  // graph.
   virtual bool GraphGivenUp() const { return false; }
   // Opens `path`, the file to come next, and takes it to its first picture beside the file in
   // the graph, off the UI thread and leaving that file untouched; a file prepared before is

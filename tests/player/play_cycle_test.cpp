@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -52,6 +51,13 @@ class FaultyFolder : public MediaFolder {
   std::unique_ptr<MediaFolder> real_ = RealMediaFolder();
 };
 
+// `parts` joined with the platform's separator.
+std::string InFolders(const std::vector<std::string>& parts) {
+  std::string joined = parts.front();
+  for (size_t i = 1; i < parts.size(); ++i) joined += testing_support::kPathSeparator + parts[i];
+  return joined;
+}
+
 struct Reported {
   std::string sender;
   std::string message;
@@ -90,12 +96,15 @@ class PlayCycle : public testing::Test {
       testing_support::SetModifiedAgo(Movie() + name, std::chrono::minutes(1));
     }
   }
-  void Delete(const char* name) { std::filesystem::remove_all(Movie() + name); }
-  std::string Movie() const { return *root_ / "Movie/"; }
+  void Delete(const char* name) { testing_support::RemoveAll(Movie() + name); }
+  std::string Movie() const { return *root_ / InFolders({"Movie", ""}); }
 
-  void Create(const std::string& exe_folder = "bin") {
+  // The program in `exe_folders` below the temporary folder.
+  void Create(std::initializer_list<std::string> exe_folders = {"bin"}) {
+    std::vector<std::string> parts(exe_folders);
+    parts.push_back("QuorvelPlayer");
     form_ = std::make_unique<TfrmQuorvelPlayer>(
-        std::make_unique<RecordingBackend>(shared_), *root_ / (exe_folder + "/QuorvelPlayer"),
+        std::make_unique<RecordingBackend>(shared_), *root_ / InFolders(parts),
         std::make_unique<FaultyFolder>(fail_listing_, hold_listing_));
     form_->FormCreate();
   }
@@ -152,6 +161,20 @@ TEST_F(PlayCycle, EachFileIsClearedRenderedMutedThenRun) {
   // From the second file on, the render applies the stored silence by itself.
   EXPECT_EQ(LogSince(start), (std::vector<std::string>{"Clear", "Render b.avi", "Volume -10000",
                                                        "Volume -10000", "Run"}));
+}
+
+// A graph given up at its clear (its file stalled and may hold it) is not used again: the next
+// file is rendered in a new graph, with the renderer made and added again.
+TEST_F(PlayCycle, AGraphGivenUpAtItsClearIsMadeAnewForTheNextFile) {
+  AddFiles({"a.avi", "b.avi"});
+  Create();
+  FileEnds();
+  shared_.give_up_at_clear = true;
+  const size_t start = shared_.log.size();
+  FileEnds();
+  EXPECT_EQ(LogSince(start),
+            (std::vector<std::string>{"Clear", "Release", "Create", "Add VideoWindow1",
+                                      "Render b.avi", "Volume -10000", "Volume -10000", "Run"}));
 }
 
 TEST_F(PlayCycle, FilesPlayInListingOrderAndWrapAround) {
@@ -239,17 +262,17 @@ TEST_F(PlayCycle, AnEmptyFolderPlaysNothingAndLeavesTheGraphAlone) {
 TEST_F(PlayCycle, AMissingMediaFolderIsCreatedByEveryScan) {
   MakeDirs(*root_ / "bin");
   Create();
-  EXPECT_TRUE(std::filesystem::is_directory(Movie()));
-  std::filesystem::remove(Movie());
+  EXPECT_TRUE(testing_support::IsFolder(Movie()));
+  testing_support::RemoveAll(Movie());
   Rescan();
-  EXPECT_TRUE(std::filesystem::is_directory(Movie()));
+  EXPECT_TRUE(testing_support::IsFolder(Movie()));
   EXPECT_EQ(form_->PlayList()->Count(), 0);
 }
 
 TEST_F(PlayCycle, AMediaFolderThatCannotBeCreatedLeavesTheListEmpty) {
-  Create("missing/bin");  // its parent, <temp>/missing, does not exist
-  EXPECT_EQ(form_->MoviePath(), *root_ / "missing/Movie/");
-  EXPECT_FALSE(std::filesystem::exists(*root_ / "missing"));
+  Create({"missing", "bin"});  // its parent, <temp>/missing, does not exist
+  EXPECT_EQ(form_->MoviePath(), *root_ / InFolders({"missing", "Movie", ""}));
+  EXPECT_FALSE(testing_support::Exists(*root_ / "missing"));
   EXPECT_EQ(form_->PlayList()->Count(), 0);
   FileEnds();
   EXPECT_TRUE(Rendered().empty());
@@ -463,7 +486,7 @@ TEST_F(PreparedCycle, EachChangeBeforeItsTurnIsPlayedOrToldAsWithoutPreparation)
        {},
        [this] {
          WriteFile(Movie() + "new.tmp", "clip");
-         std::filesystem::rename(Movie() + "new.tmp", Movie() + "b.avi");
+         testing_support::Rename(Movie() + "new.tmp", Movie() + "b.avi");
        },
        nullptr},
       {"rewritten in place, longer",

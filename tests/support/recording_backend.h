@@ -41,13 +41,17 @@ class RecordedOutput : public media::VideoOutput {
 // file now in the graph, as the real graph's threads would. With `prepares` set it also
 // prepares files ("Prepare b.avi", "DropPrepared", "RenderPrepared b.avi"); a prepared file
 // named in `fail_render` raises at RenderPrepared, as the real graph holds the failure of a
-// prepared file until its turn.
+// prepared file until its turn. With `give_up_at_clear` set, a Clear gives the graph up
+// (GraphGivenUp), as the real graph does when its file stalled and may hold it.
 class RecordingBackend : public media::GraphBackend {
  public:
   struct Shared {
     std::vector<std::string> log;
+    // The full paths rendered, in order, as the graph was given them.
+    std::vector<std::string> rendered_paths;
     std::set<std::string> fail_render;
     bool prepares = false;
+    bool give_up_at_clear = false;
     RecordingBackend* backend = nullptr;
   };
 
@@ -56,6 +60,7 @@ class RecordingBackend : public media::GraphBackend {
 
   void Create(EventSink sink) override {
     sink_ = std::move(sink);
+    given_up_ = false;
     shared_.log.push_back("Create");
   }
   media::RendererHandles CreateRenderer(const std::string& name) override {
@@ -83,11 +88,14 @@ class RecordingBackend : public media::GraphBackend {
   }
   void Clear() override {
     shared_.log.push_back("Clear");
+    given_up_ = shared_.give_up_at_clear;
     file_ = 0;
   }
+  bool GraphGivenUp() const override { return given_up_; }
   void Render(const std::string& path) override {
-    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::string name = NameOf(path);
     shared_.log.push_back("Render " + name);
+    shared_.rendered_paths.push_back(path);
     if (shared_.fail_render.count(name) != 0) {
       throw media::EDirectShowException(media::codes::VFW_E_UNSUPPORTED_STREAM,
                                         "Could not determine type of stream.");
@@ -96,7 +104,7 @@ class RecordingBackend : public media::GraphBackend {
   }
   bool Prepare(const std::string& path) override {
     if (!shared_.prepares) return false;
-    prepared_ = path.substr(path.rfind('/') + 1);
+    prepared_ = NameOf(path);
     shared_.log.push_back("Prepare " + prepared_);
     return true;
   }
@@ -125,6 +133,10 @@ class RecordingBackend : public media::GraphBackend {
   }
 
  private:
+  // The file's name, after the last separator of either platform.
+  static std::string NameOf(const std::string& path) {
+    return path.substr(path.find_last_of("/\\") + 1);
+  }
   static const RecordedFilter& Recorded(const media::GraphFilter* filter) {
     return *static_cast<const RecordedFilter*>(filter);
   }
@@ -136,6 +148,7 @@ class RecordingBackend : public media::GraphBackend {
   std::string prepared_;  // the name of the prepared file; empty when none is
   std::uint64_t file_ = 0;
   std::uint64_t files_ = 0;
+  bool given_up_ = false;
 };
 
 }  // namespace testing_support

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <fstream>
 #include <string>
 
 namespace testing_support {
@@ -27,6 +28,8 @@ class TempDir {
 
 // Writes `content` to `path`, replacing it.
 void WriteFile(const std::string& path, const std::string& content);
+// A stream that writes `path` anew, for a file written piece by piece.
+std::ofstream WriteStream(const std::string& path);
 // Creates `path` and any missing parents.
 void MakeDirs(const std::string& path);
 // Copies a file, keeping its mode.
@@ -34,5 +37,21 @@ void CopyFile(const std::string& from, const std::string& to);
 // Sets the modification time of `path` to `ago` before now (negative: in the future), as for a
 // file copied in that long ago.
 void SetModifiedAgo(const std::string& path, std::chrono::seconds ago);
+// Writes a small file `name` in `dir` as copied in a minute ago: old enough to be listed.
+inline void WriteSettled(const TempDir& dir, const std::string& name) {
+  WriteFile(dir / name, "x");
+  SetModifiedAgo(dir / name, std::chrono::minutes(1));
+}
+
+// Whether `path` names a folder; whether it names anything.
+bool IsFolder(const std::string& path);
+bool Exists(const std::string& path);
+// Removes `path` and everything in it; nothing when it does not exist.
+void RemoveAll(const std::string& path);
+// Renames `from` to `to`, replacing a file there.
+void Rename(const std::string& from, const std::string& to);
+
+// The platform's path separator: '/' on Linux, '\\' on Windows.
+extern const char kPathSeparator;
 
 }  // namespace testing_support

@@ -119,7 +119,7 @@ bool DShowGraphBackend::AddFilter(GraphFilter* filter) {
 }
 
 bool DShowGraphBackend::RemoveFilter(GraphFilter* filter) {
-  GiveUpWhileOpening();
+  GiveUpIfHeld();
   Member* member = MemberOf(filter);
   if (member == nullptr || !live_ || given_up_) return false;
   DropSpare();
@@ -131,9 +131,17 @@ bool DShowGraphBackend::RemoveFilter(GraphFilter* filter) {
 
 // The window system's messages are handled while a file opens, and the end of the session
 // among them ends the program there and then: the graph is torn down under the opening, which
-// may hold it for good. It is given up then.
-void DShowGraphBackend::GiveUpWhileOpening() {
-  if (live_ && !live_->OpeningSettled()) GiveUp();
+// may hold it for good. It is given up then. A file that stalled may hold its reader for good
+// (a share that hangs), and stopping its graph waits for that reader: that graph is given up
+// too, and stopped on a thread of its own.
+void DShowGraphBackend::GiveUpIfHeld() {
+  if (!live_ || given_up_) return;
+  if (!live_->OpeningSettled()) {
+    GiveUp();
+  } else if (stalled_) {
+    live_->StopAside();
+    GiveUp();
+  }
 }
 
 // The renderer's window leaves the video window without a call into the renderer, which the
@@ -157,19 +165,20 @@ void DShowGraphBackend::DropSpare() {
 // Events stop first, so that no event reaches a window or graph that has gone (each graph
 // stops its own). A graph given up is not called: only the references held here go.
 void DShowGraphBackend::Release() {
-  GiveUpWhileOpening();
+  GiveUpIfHeld();
   DropSpare();
   live_.reset();
   live_output_.reset();
   members_.clear();
   running_ = false;
+  stalled_ = false;
   unlink_pending_ = false;
   sink_ = nullptr;
   current_file_ = 0;
 }
 
 void DShowGraphBackend::Clear() {
-  GiveUpWhileOpening();
+  GiveUpIfHeld();
   if (!live_ || given_up_) return;
   running_ = false;
   FinishRetiring();
@@ -198,6 +207,7 @@ void DShowGraphBackend::UnlinkPending() {
 void DShowGraphBackend::Render(const std::string& path) {
   if (!live_ || given_up_) return;
   current_file_ = 0;
+  stalled_ = false;
   FinishRetiring();
   UnlinkPending();
   const auto deadline = std::chrono::steady_clock::now() + open_bound_;
@@ -302,6 +312,7 @@ void DShowGraphBackend::RenderPrepared() {
   if (!prepared_ || !spare_) GraphBackend::RenderPrepared();
   if (!live_ || given_up_) return;
   current_file_ = 0;
+  stalled_ = false;
   FinishRetiring();
   spare_->OpenNow();
   if (!spare_->OpeningSettled()) {
@@ -400,6 +411,7 @@ void DShowGraphBackend::CheckProgress() {
   if (!running_ || ended_ || given_up_) return;
   if (!stall_watch_.Stalled(Progress(), std::chrono::steady_clock::now())) return;
   running_ = false;
+  stalled_ = true;
   TGraphEvent event{EC_ERROR_STILLPLAYING, VFW_E_TIMEOUT, "The file stopped delivering data.",
                     current_file_};
   ::diagnostics::GraphEvent(EventCodeName(event.Code), event.Code, event.File, event.Param1,

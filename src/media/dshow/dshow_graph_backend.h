@@ -71,6 +71,8 @@ class DShowGraphBackend : public GraphBackend {
   // With a file prepared, the file's filters stay linked, stopped, until the next file is
   // rendered: a renderer's window control answers only while it is linked, and the renderer
   // is hidden only once the prepared file's picture shows.
+  // A graph whose file stalled is not cleared but given up (GraphGivenUp) and stopped on a
+  // thread of its own: its reader may never answer again.
   void Clear() override;
   // Builds the graph for `path` (IGraphBuilder::RenderFile) off the UI thread; a partial
   // build, with some stream left out, is a success. The picture is prerolled when the graph
@@ -121,7 +123,7 @@ class DShowGraphBackend : public GraphBackend {
   void TakeEvents();
   void Post(long code, LONG_PTR param1);
   void GiveUp();
-  void GiveUpWhileOpening();
+  void GiveUpIfHeld();
   void DropSpare();
   void UnlinkPending();
   void FinishPreparing();
@@ -134,6 +136,7 @@ class DShowGraphBackend : public GraphBackend {
   StallWatch stall_watch_;
   bool running_ = false;                            // Run succeeded for the file in the graph
   bool ended_ = false;                              // the running file has told its end
+  bool stalled_ = false;                            // the file in the graph was told stalled
   std::chrono::steady_clock::time_point run_at_{};  // when the file in the graph was run
   // Woken by the opening threads; shared with them, as they may outlive the backend.
   const std::shared_ptr<framework::TUiWait> wait_ = std::make_shared<framework::TUiWait>();

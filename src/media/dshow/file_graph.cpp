@@ -1,9 +1,11 @@
 #include "media/dshow/file_graph.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "framework/catch_point.h"
+#include "framework/win32/com_apartment.h"
 #include "media/dshow/pins.h"
 #include "media/dshow/platform_error.h"
 
@@ -203,6 +205,15 @@ void FileGraph::CancelPending() {
 
 HRESULT FileGraph::Settle() {
   return std::exchange(opening_, nullptr)->Result();
+}
+
+void FileGraph::StopAside() {
+  std::thread([control = control_, graph = graph_]() mutable {
+    const framework::ComApartment apartment(COINIT_MULTITHREADED);
+    if (control) control->Stop();
+    control.Reset();
+    graph.Reset();
+  }).detach();
 }
 
 void FileGraph::GiveUp() {

@@ -92,6 +92,10 @@ class FileGraph {
   // returns. Its events stop here (their window goes); nothing calls into the graph again.
   // The renderer's window is left as it stands (see VideoOutput::Abandon).
   void GiveUp();
+  // Stops the graph on a thread of its own, which holds references of its own to it and lets
+  // go of them after the stop, if that ever returns: a reader held by a share that hangs holds
+  // the stop with it. The graph manager may be called from any thread.
+  void StopAside();
   bool GivenUp() const { return given_up_; }
 
  private:

@@ -41,7 +41,13 @@ void WriteFile(const std::string& path, const std::string& content) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void MakeDirs(const std::string& path) { std::filesystem::create_directories(path); }
+std::ofstream WriteStream(const std::string& path) {
+  return std::ofstream(path, std::ios::binary | std::ios::trunc);
+}
+
+void MakeDirs(const std::string& path) {
+  std::filesystem::create_directories(path);
+}
 
 void CopyFile(const std::string& from, const std::string& to) {
   std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
@@ -53,5 +59,23 @@ void SetModifiedAgo(const std::string& path, std::chrono::seconds ago) {
     throw std::runtime_error("cannot set the time of " + path);
   }
 }
+
+bool IsFolder(const std::string& path) {
+  return std::filesystem::is_directory(path);
+}
+
+bool Exists(const std::string& path) {
+  return std::filesystem::exists(path);
+}
+
+void RemoveAll(const std::string& path) {
+  std::filesystem::remove_all(path);
+}
+
+void Rename(const std::string& from, const std::string& to) {
+  std::filesystem::rename(from, to);
+}
+
+const char kPathSeparator = '/';
 
 }  // namespace testing_support

@@ -51,6 +51,10 @@ void WriteFile(const std::string& path, const std::string& content) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+std::ofstream WriteStream(const std::string& path) {
+  return std::ofstream(Native(path), std::ios::binary | std::ios::trunc);
+}
+
 void MakeDirs(const std::string& path) {
   std::filesystem::create_directories(Native(path));
 }
@@ -64,5 +68,23 @@ void SetModifiedAgo(const std::string& path, std::chrono::seconds ago) {
   const auto when = std::filesystem::file_time_type::clock::now() - ago;
   std::filesystem::last_write_time(Native(path), when);
 }
+
+bool IsFolder(const std::string& path) {
+  return std::filesystem::is_directory(Native(path));
+}
+
+bool Exists(const std::string& path) {
+  return std::filesystem::exists(Native(path));
+}
+
+void RemoveAll(const std::string& path) {
+  std::filesystem::remove_all(Native(path));
+}
+
+void Rename(const std::string& from, const std::string& to) {
+  std::filesystem::rename(Native(from), Native(to));
+}
+
+const char kPathSeparator = '\\';
 
 }  // namespace testing_support

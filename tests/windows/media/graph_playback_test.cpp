@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/win32/wide_text.h"
 #include "media/dshow/dshow_graph_backend.h"
 #include "media/dshow/pins.h"
 #include "media/stall_watch.h"
@@ -33,6 +37,12 @@ class GraphPlayback : public testing::Test {
   explicit GraphPlayback(RendererMaker make = MakeWindowRenderer,
                          std::chrono::milliseconds stall_limit = StallWatch::kLimit)
       : backend_(make, DShowGraphBackend::kOpenBound, stall_limit) {
+    Activate();
+  }
+
+  // A new graph with its renderer, as the component makes one at the start and again after it
+  // gave a graph up.
+  void Activate() {
     backend_.Create([this](TGraphEvent event) { events_.push_back(std::move(event)); });
     renderer_ = backend_.CreateRenderer("VideoWindow1");
     if (renderer_.filter == nullptr || !backend_.AddFilter(renderer_.filter) ||
@@ -414,6 +424,104 @@ class StalledFile : public GraphPlayback {
     return found;
   }
 };
+
+// A clip on a share that stops answering a quarter into its pictures (the FUSE file system
+// that ctest mounts for these tests); the share is let go at the end of each test at the
+// latest, so that no reader stays held.
+class HeldShare : public StalledFile {
+ protected:
+  HeldShare() { Open("hold"); }
+  ~HeldShare() override { Release(); }
+
+  static std::string Share() {
+    const char* share = std::getenv("QUORVEL_HELD_SHARE");
+    return share != nullptr ? share : "";
+  }
+  // Every held read goes on, and every later one.
+  static void Release() { Open("release"); }
+  // Opening one of the share's control entries is what it listens to.
+  static void Open(const std::string& control) {
+    if (Share().empty()) return;
+    const HANDLE opened = CreateFileW(base::Widen(Share() + "/" + control).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+  }
+};
+
+template <class Step>
+std::chrono::milliseconds TimeOf(Step&& step) {
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start);
+}
+
+int Count(const std::vector<TGraphEvent>& events, long code) {
+  return static_cast<int>(std::count_if(
+      events.begin(), events.end(), [code](const TGraphEvent& each) { return each.Code == code; }));
+}
+
+// The clip's pictures stop two thirds into its ten seconds, with neither an end nor an error:
+// once its running time has passed the end of its last picture by the limit, it is told as an
+// error while playing, once, long before its own end. Asking where it stands meanwhile does not
+// hold the UI thread, though the file's reader is held.
+TEST_F(HeldShare, AFileWhoseShareStopsAnsweringIsToldAsAnErrorWhilePlayingOnce) {
+  ASSERT_FALSE(Share().empty()) << "QUORVEL_HELD_SHARE names no held share: ctest mounts it";
+  Play(Share() + "/clip.avi");
+  const auto run_at = std::chrono::steady_clock::now();
+  const TGraphEvent* event = FirstEvent(kPlayBound);
+  const auto told_after = std::chrono::steady_clock::now() - run_at;
+  ASSERT_NE(event, nullptr);
+  EXPECT_EQ(event->Code, EC_ERROR_STILLPLAYING);
+  EXPECT_EQ(event->Param1, VFW_E_TIMEOUT);
+
+  PlayProgress progress;
+  EXPECT_LT(TimeOf([&] { progress = backend_.Progress(); }), std::chrono::seconds(1));
+  ASSERT_TRUE(progress.delivered.has_value());
+  EXPECT_GT(*progress.delivered, std::chrono::seconds(3)) << "the first pictures came";
+  EXPECT_LT(*progress.delivered, std::chrono::seconds(9)) << "the last ones did not";
+  // The graph's count started a moment before the test's.
+  EXPECT_GE(told_after + std::chrono::milliseconds(100),
+            *progress.delivered + std::chrono::seconds(1));
+  EXPECT_LT(told_after, std::chrono::seconds(10)) << "told at the clip's own end, not before";
+
+  PumpUntil(
+      [this] {
+        backend_.CheckProgress();
+        return false;
+      },
+      1500);
+  EXPECT_EQ(Count(events_, EC_ERROR_STILLPLAYING), 1) << "told once";
+  EXPECT_EQ(Count(events_, EC_COMPLETE), 0);
+}
+
+// Stopping the stalled file's graph would wait for its held reader, for good if the share never
+// answers again: the graph is given up instead, at once, both when the next file comes and
+// when the program closes, and the next file plays in a new graph while the old reader is
+// still held.
+TEST_F(HeldShare, LeavingAStalledFileDoesNotWaitForTheHeldReader) {
+  ASSERT_FALSE(Share().empty()) << "QUORVEL_HELD_SHARE names no held share: ctest mounts it";
+  struct Case {
+    const char* name;
+    std::function<void(DShowGraphBackend&)> leave;
+  } cases[] = {
+      {"cleared for the next file", [](DShowGraphBackend& backend) { backend.Clear(); }},
+      {"released as the program closes", [](DShowGraphBackend& backend) { backend.Release(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Play(Share() + "/clip.avi");
+    const TGraphEvent* event = FirstEvent(kPlayBound);
+    ASSERT_NE(event, nullptr);
+    ASSERT_EQ(event->Code, EC_ERROR_STILLPLAYING);
+
+    EXPECT_LT(TimeOf([&] { c.leave(backend_); }), std::chrono::seconds(2));
+    EXPECT_TRUE(backend_.GraphGivenUp());
+    backend_.Release();
+    Activate();
+    EXPECT_TRUE(PlaysToItsEnd(ClipPath("red.avi")));
+  }
+}
 
 // Each picture stands twice as long as the limit: delivered with its whole time ahead, it is
 // no stall, and the clip plays to its end; the last picture's time is known when the end is

@@ -16,16 +16,11 @@ namespace player {
 namespace {
 
 using testing_support::MakeDirs;
-using testing_support::SetModifiedAgo;
 using testing_support::TempDir;
 using testing_support::WriteFile;
+using testing_support::WriteSettled;
 
 using namespace testing_support::names;
-
-void WriteSettled(const TempDir& dir, const std::string& name) {
-  WriteFile(dir / name, "x");
-  SetModifiedAgo(dir / name, std::chrono::minutes(1));
-}
 
 TEST(MoviePath, CutsTheProgramsPathAtBackslashesByDefault) {
   EXPECT_EQ(MoviePathFromExeName("X:\\Show\\Bin\\QuorvelPlayer.exe"), "X:\\Show\\Movie\\");

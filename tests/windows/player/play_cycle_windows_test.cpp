@@ -27,7 +27,7 @@ bool IsFolder(const std::string& utf8) {
   return std::filesystem::is_directory(std::u8string(utf8.begin(), utf8.end()));
 }
 
-class PlayCycle : public testing::Test {
+class WindowsPlayCycle : public testing::Test {
  protected:
   void TearDown() override {
     if (form_) form_->FormDestroy();
@@ -61,20 +61,14 @@ class PlayCycle : public testing::Test {
   }
 
   // The paths rendered so far, in order.
-  std::vector<std::string> Rendered() const {
-    std::vector<std::string> paths;
-    for (const auto& line : shared_.log) {
-      if (line.rfind("Render ", 0) == 0) paths.push_back(line.substr(7));
-    }
-    return paths;
-  }
+  std::vector<std::string> Rendered() const { return shared_.rendered_paths; }
 
   TempDir root_;
   RecordingBackend::Shared shared_;
   std::unique_ptr<TfrmQuorvelPlayer> form_;
 };
 
-TEST_F(PlayCycle, PlaysTheClipsBesideTheProgramsFolderInNameOrderAndWrapsAround) {
+TEST_F(WindowsPlayCycle, PlaysTheClipsBesideTheProgramsFolderInNameOrderAndWrapsAround) {
   AddClips({kPicture + ".avi", "b.avi", kClipUpper + ".AVI", kNote + ".txt"});
   Create();
   EXPECT_EQ(form_->MoviePath(), root_.Path() + "\\Movie\\");
@@ -83,7 +77,7 @@ TEST_F(PlayCycle, PlaysTheClipsBesideTheProgramsFolderInNameOrderAndWrapsAround)
                                                   Movie() + kPicture + ".avi", Movie() + "b.avi"}));
 }
 
-TEST_F(PlayCycle, ClipsRemovedOrTurnedIntoFoldersAreSkippedOnTheirTurn) {
+TEST_F(WindowsPlayCycle, ClipsRemovedOrTurnedIntoFoldersAreSkippedOnTheirTurn) {
   AddClips({"a.avi", kClipLower + ".avi", kVideoJa + ".avi"});
   testing_support::MakeDirs(Movie() + kFolder + ".avi");
   Create();
@@ -97,7 +91,7 @@ TEST_F(PlayCycle, ClipsRemovedOrTurnedIntoFoldersAreSkippedOnTheirTurn) {
 
 // The first scan makes the missing media folder (one level); clips copied in later join at
 // the next rescan.
-TEST_F(PlayCycle, TheFirstScanCreatesAMissingMediaFolderAndARescanFindsNewClips) {
+TEST_F(WindowsPlayCycle, TheFirstScanCreatesAMissingMediaFolderAndARescanFindsNewClips) {
   Create();
   EXPECT_TRUE(IsFolder(Movie()));
   EXPECT_EQ(form_->PlayList()->Count(), 0);
