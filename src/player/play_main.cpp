@@ -1,5 +1,7 @@
 #include "player/play_main.h"
 
+#include <chrono>
+
 #include "base/program_path.h"
 #include "diagnostics/diagnostics.h"
 #include "framework/catch_point.h"
@@ -7,6 +9,12 @@
 #include "player/stored_layout.h"
 
 namespace player {
+namespace {
+
+// How long the window stays black after it is shown before the first file plays.
+constexpr std::chrono::milliseconds kAfterShowWait{500};
+
+}  // namespace
 
 TfrmQuorvelPlayer* frmQuorvelPlayer = nullptr;
 
@@ -76,10 +84,16 @@ void TfrmQuorvelPlayer::FormShow() {
 
 // Also an outside request for the next file: what was prepared before is dropped, and the
 // next file is prepared again during the wait, so that its first picture comes at its end.
+// The wait counts from here: opening the file can hold this thread for a while (at the start,
+// until the media plugins loading beside it are loaded), and that time is part of the wait,
+// not added to it.
 void TfrmQuorvelPlayer::WMAFTERSHOW(framework::TMessage&) {
+  const auto wait_end = std::chrono::steady_clock::now() + kAfterShowWait;
   FilterGraph1.DropPrepared();
   PrepareNext();
-  framework::Sleep(500);
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(wait_end - std::chrono::steady_clock::now());
+  if (left.count() > 0) framework::Sleep(static_cast<unsigned>(left.count()));
   DoPlay();
 }
 

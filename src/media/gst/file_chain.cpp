@@ -7,6 +7,7 @@
 
 #include "media/graph_error.h"
 #include "media/gst/raw_picture.h"
+#include "media/gst/window_picture.h"
 
 namespace media {
 namespace {
@@ -78,6 +79,7 @@ GstPadProbeReturn OnVideoOutput(GstPad*, GstPadProbeInfo* info, gpointer tie) {
 }
 
 constexpr const char* kPathKey = "quorvel-path";
+constexpr const char* kDrawnKey = "quorvel-drawn-picture";
 
 // The path of the file whose chain's bin is `bin`; the bin holds it.
 const std::string& PathOf(GstElement* bin) {
@@ -175,7 +177,7 @@ bool AddLinked(GstElement* bin, const std::vector<Owned<GstElement>>& elements) 
 }  // namespace
 
 FileChain::FileChain(const std::string& path, const std::shared_ptr<DecoderChoice>& choice,
-                     ChainListener& graph) {
+                     ChainListener& graph, const GstCaps* drawn) {
   const Owned<GstElement> decoder = MakeDecoder(path, choice);
   tie_ = std::make_shared<ChainTie>(graph);
   ConnectTied(decoder.get(), "pad-added", G_CALLBACK(&OnPadAdded), tie_);
@@ -183,6 +185,10 @@ FileChain::FileChain(const std::string& path, const std::shared_ptr<DecoderChoic
   bin_ = Sink(gst_bin_new(nullptr));
   g_object_set_data_full(G_OBJECT(bin_.get()), kPathKey, new std::string(path),
                          [](gpointer held) { delete static_cast<std::string*>(held); });
+  if (drawn != nullptr) {
+    g_object_set_data_full(G_OBJECT(bin_.get()), kDrawnKey, gst_caps_copy(drawn),
+                           [](gpointer held) { gst_caps_unref(static_cast<GstCaps*>(held)); });
+  }
   g_signal_connect(bin_.get(), "deep-element-added", G_CALLBACK(&OnElementAdded), nullptr);
   gst_bin_add(GST_BIN(bin_.get()), decoder.get());
 }
@@ -215,7 +221,11 @@ void FileChain::ReleasePicture(GstPad* video, gulong hold) {
 }
 
 GstPad* FileChain::AddVideoOutput(GstElement* bin, GstPad* pad) {
-  const Owned<GstPad> picture = MendedPicture(bin, pad, PathOf(bin));
+  Owned<GstPad> picture = MendedPicture(bin, pad, PathOf(bin));
+  if (const auto* drawn =
+          static_cast<const GstCaps*>(g_object_get_data(G_OBJECT(bin), kDrawnKey))) {
+    picture = FitToWindow(bin, picture.get(), drawn);
+  }
   GstPad* ghost = gst_ghost_pad_new("video", picture.get());
   gst_pad_set_active(ghost, TRUE);
   gst_element_add_pad(bin, ghost);

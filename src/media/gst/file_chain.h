@@ -20,10 +20,11 @@ namespace media {
 class FileChain {
  public:
   // Builds the chain that plays `path`, choosing its demuxers and decoders from `choice`; its
-  // streams and its opening are told to `graph`. Raises EDirectShowException when the path
-  // makes no URI or the decoder bin is not installed.
+  // streams and its opening are told to `graph`. Its pictures are fitted to `drawn` (see
+  // window_picture.h) unless it is null. Raises EDirectShowException when the path makes no
+  // URI or the decoder bin is not installed.
   FileChain(const std::string& path, const std::shared_ptr<DecoderChoice>& choice,
-            ChainListener& graph);
+            ChainListener& graph, const GstCaps* drawn);
   FileChain(FileChain&&) = default;
   FileChain& operator=(FileChain&&) = default;
 
@@ -50,7 +51,8 @@ class FileChain {
   static void ReleasePicture(GstPad* video, gulong hold);
 
   // A streaming thread of the chain whose bin is `bin`: offers the decoded video `pad` outside
-  // the bin, as its ghost pad, which the bin owns.
+  // the bin, fitted to the window where the chain was told how, as its ghost pad, which the
+  // bin owns.
   static GstPad* AddVideoOutput(GstElement* bin, GstPad* pad);
   // A streaming thread of the chain whose bin is `bin`: links the decoded audio `pad` through
   // a converter, a resampler and a volume set to `platform_volume` to a silent, clocked audio

@@ -28,7 +28,7 @@ PlatformError ErrorOf(GstMessage* message) {
 // output holds its first sample.
 GstFileSession::GstFileSession(const std::string& path,
                                const std::shared_ptr<DecoderChoice>& choice,
-                               framework::TUiWait& wait,
+                               const GstCaps* drawn, framework::TUiWait& wait,
                                const std::function<void(GstElement*)>& made)
     : wait_(wait), own_pipeline_(Sink(gst_pipeline_new(nullptr))) {
   SetBusHandler(own_pipeline_.get(), &OnBusMessage, this);
@@ -37,15 +37,15 @@ GstFileSession::GstFileSession(const std::string& path,
     return;
   }
   try {
-    Open(path, choice, made);
+    Open(path, choice, drawn, made);
   } catch (const EDirectShowException& e) {
     Fail({e.ErrorCode(), e.Text()});
   }
 }
 
 void GstFileSession::Open(const std::string& path, const std::shared_ptr<DecoderChoice>& choice,
-                          const std::function<void(GstElement*)>& made) {
-  chain_.emplace(path, choice, static_cast<ChainListener&>(*this));
+                          const GstCaps* drawn, const std::function<void(GstElement*)>& made) {
+  chain_.emplace(path, choice, static_cast<ChainListener&>(*this), drawn);
   if (made) made(chain_->Bin());
   gst_bin_add(GST_BIN(own_pipeline_.get()), chain_->Bin());
   chain_->Open();

@@ -32,12 +32,14 @@ namespace media {
 // LetGo. A session dropped without LetGo lets go of its chain and stops it aside.
 class GstFileSession : private ChainListener {
  public:
-  // Opens `path` off the UI thread, choosing its demuxers and decoders from `choice`; `wait`
-  // is woken whenever the outcome changes and must outlive the session. A path that makes no
-  // chain fails the session.
+  // Opens `path` off the UI thread, choosing its demuxers and decoders from `choice`, its
+  // pictures fitted to `drawn` unless it is null (see window_picture.h); `wait` is woken
+  // whenever the outcome changes and must outlive the session. A path that makes no chain
+  // fails the session.
   // `made`, when set, is called with the chain's bin before the file is opened.
   GstFileSession(const std::string& path, const std::shared_ptr<DecoderChoice>& choice,
-                 framework::TUiWait& wait, const std::function<void(GstElement*)>& made);
+                 const GstCaps* drawn, framework::TUiWait& wait,
+                 const std::function<void(GstElement*)>& made);
   ~GstFileSession();
   GstFileSession(const GstFileSession&) = delete;
   GstFileSession& operator=(const GstFileSession&) = delete;
@@ -73,7 +75,7 @@ class GstFileSession : private ChainListener {
   void Fail(GraphFailure failure);
   void CheckReady();
   void Open(const std::string& path, const std::shared_ptr<DecoderChoice>& choice,
-            const std::function<void(GstElement*)>& made);
+            const GstCaps* drawn, const std::function<void(GstElement*)>& made);
   void LeaveOwnPipeline();
 
   // ChainListener: the chain's own threads.

@@ -5,6 +5,8 @@
 
 #include "media/gst/filter_binding.h"
 #include "media/gst/pads.h"
+#include "media/gst/renderer_bin.h"
+#include "media/gst/window_picture.h"
 #include "media/video_output.h"
 
 namespace media {
@@ -123,6 +125,11 @@ bool GstGraphMembers::LinkPicture(GstPad* video_out) {
     linked = gst_pad_link(video_out, renderer_in.get()) == GST_PAD_LINK_OK;
   }
   return linked;
+}
+
+Owned<GstCaps> GstGraphMembers::DrawnPicture() const {
+  if (!filters_.empty()) return nullptr;
+  return media::DrawnPicture(DrawingElement(renderer_));
 }
 
 // Not on this thread: a sink that takes EOS in PAUSED holds the sending thread until it runs.

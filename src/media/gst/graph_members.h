@@ -43,6 +43,10 @@ class GstGraphMembers {
   // Links a file's decoded video output through the in-path filters to the renderer; returns
   // false when it finds no way to the renderer.
   bool LinkPicture(GstPad* video_out);
+  // The picture the renderer draws as it stands, for a file's chain to fit its pictures to
+  // (see window_picture.h); null while it cannot tell, and while in-path filters are in the
+  // graph: they take the file's pictures as decoded.
+  Owned<GstCaps> DrawnPicture() const;
   // Ends the renderer's stream, so that it prerolls without a picture; off this thread.
   void EndPictures();
   // Starts (`start`) or ends a flush of the members' inputs; its end resets their time.

@@ -120,7 +120,9 @@ void GstGraphBackend::RenderPrepared() {
 }
 
 std::unique_ptr<GstFileSession> GstGraphBackend::OpenSession(const std::string& path) {
-  return std::make_unique<GstFileSession>(path, decoder_choice_, preroll_wait_, watch_chains_);
+  const Owned<GstCaps> drawn = members_.DrawnPicture();
+  return std::make_unique<GstFileSession>(path, decoder_choice_, drawn.get(), preroll_wait_,
+                                          watch_chains_);
 }
 
 // Waits for the session's first picture, moves it into the graph and waits for the renderer to

@@ -1,17 +1,13 @@
 #include "media/gst/renderer_bin.h"
 
+#include "media/gst/window_picture.h"
+
 namespace media {
 
 Owned<GstElement> MakeRendererBin(const std::string& name) {
-  const Owned<GstElement> convert = Sink(gst_element_factory_make("videoconvertscale", "Scaler"));
+  const Owned<GstElement> convert = MakeWindowScaler("Scaler");
   const Owned<GstElement> draw = Sink(gst_element_factory_make("ximagesink", "Drawing"));
   if (convert == nullptr || draw == nullptr) return nullptr;
-  // 8-bit pictures need no dithering for an 8-bit screen, and chroma taken as it is costs a
-  // third less than resampled chroma, a difference nobody sees at this size. The picture fills
-  // the window: no borders to keep the aspect ratio.
-  g_object_set(convert.get(), "add-borders", FALSE, nullptr);
-  gst_util_set_object_arg(G_OBJECT(convert.get()), "dither", "none");
-  gst_util_set_object_arg(G_OBJECT(convert.get()), "chroma-mode", "none");
   Owned<GstElement> bin = Sink(gst_bin_new(name.c_str()));
   gst_bin_add_many(GST_BIN(bin.get()), convert.get(), draw.get(), nullptr);
   gst_element_link(convert.get(), draw.get());
@@ -21,7 +17,7 @@ Owned<GstElement> MakeRendererBin(const std::string& name) {
 }
 
 GstElement* DrawingElement(GstElement* renderer) {
-  if (renderer == nullptr) return nullptr;
+  if (renderer == nullptr || !GST_IS_BIN(renderer)) return nullptr;
   // Borrowed: the bin keeps it.
   const Owned<GstElement> draw(gst_bin_get_by_name(GST_BIN(renderer), "Drawing"));
   return draw.get();
