@@ -2,6 +2,9 @@
 
 #include <dirent.h>
 
+#include <cstdio>
+#include <stdexcept>
+
 #include "framework/application.h"
 #include "player/stored_layout.h"
 #include "support/wait.h"
@@ -110,6 +113,18 @@ int OpenDescriptors() {
 }
 int Threads() {
   return CountEntries("/proc/self/task");
+}
+
+std::string GraphTest::HeadersOnlyClip(const std::string& name) {
+  const std::string path = dir / name;
+  testing_support::CopyClip(path, {testing_support::ClipKind::MjpegPcm, "red", 0.4});
+  std::string head(300, '\0');
+  FILE* file = fopen(path.c_str(), "r");
+  const bool read = file != nullptr && fread(head.data(), 1, head.size(), file) == head.size();
+  if (file != nullptr) fclose(file);
+  if (!read) throw std::runtime_error("cannot read " + path);
+  testing_support::WriteFile(path, head);
+  return path;
 }
 
 }  // namespace media_test

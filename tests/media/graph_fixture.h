@@ -64,6 +64,9 @@ class GraphTest : public testing::Test {
   // Waits until `count` files have completed.
   bool WaitForCompletions(int count, int timeout_ms = 20000);
   std::string Clip(const std::string& name, const testing_support::ClipSpec& spec);
+  // Writes `name` in the test's folder as a short clip cut to its first 300 bytes, its headers
+  // only, and returns its path.
+  std::string HeadersOnlyClip(const std::string& name);
   int Reported() const { return static_cast<int>(reported.size()); }
 
   testing_support::TempDir dir;

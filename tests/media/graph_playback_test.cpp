@@ -114,15 +114,7 @@ TEST_F(GraphTest, SoundIsSilentFromTheFirstSampleOfEveryFile) {
 TEST_F(GraphTest, FilesThatCannotBeRenderedRaiseWithCodeAndText) {
   testing_support::WriteFile(dir / "random.avi", std::string(64 * 1024, '\x5a') + "RIFF");
   testing_support::WriteFile(dir / "empty.avi", "");
-  testing_support::CopyClip(dir / "truncated.avi", {ClipKind::MjpegPcm, "red", 0.4});
-  {
-    std::string head(300, '\0');
-    FILE* f = fopen((dir / "truncated.avi").c_str(), "r+");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(fread(head.data(), 1, head.size(), f), head.size());
-    fclose(f);
-    testing_support::WriteFile(dir / "truncated.avi", head);
-  }
+  HeadersOnlyClip("truncated.avi");
   struct Case {
     const char* name;
     media::HRESULT code;  // 0: any failure

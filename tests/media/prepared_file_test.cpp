@@ -117,15 +117,7 @@ TEST_F(PreparedFileTest, TheFileThatPlaysIsUntouchedByTheFilePreparedBesideIt) {
 TEST_F(PreparedFileTest, APreparedFileThatCannotBeRenderedIsToldAtItsTurnAsARenderOfIt) {
   testing_support::WriteFile(dir / "random.avi", std::string(64 * 1024, '\x5a') + "RIFF");
   testing_support::WriteFile(dir / "empty.avi", "");
-  testing_support::CopyClip(dir / "truncated.avi", {ClipKind::MjpegPcm, "red", 0.4});
-  {
-    std::string head(300, '\0');
-    FILE* f = fopen((dir / "truncated.avi").c_str(), "r+");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(fread(head.data(), 1, head.size(), f), head.size());
-    fclose(f);
-    testing_support::WriteFile(dir / "truncated.avi", head);
-  }
+  HeadersOnlyClip("truncated.avi");
   const std::string good = Clip("good.avi", {ClipKind::MjpegPcm, "green", 0.2});
   int played = 0;
   // A file cut to its headers fails, now with the demuxer's error and now by the open's
