@@ -15,12 +15,6 @@ void SetBusHandler(GstElement* pipeline, GstBusSyncHandler handler, gpointer dat
   gst_bus_set_sync_handler(bus.get(), handler, data, nullptr);
 }
 
-PlatformError ErrorOf(GstMessage* message) {
-  Owned<GError> error;
-  gst_message_parse_error(message, OutParam(error), nullptr);
-  return MapPlatformError(error.get());
-}
-
 }  // namespace
 
 // The chain's own pipeline is PAUSED before the chain joins it, so that the chain's preroll
@@ -128,11 +122,9 @@ GstBusSyncReply GstFileSession::OnBusMessage(GstBus*, GstMessage* message, gpoin
         session.Prerolled();
       }
       break;
-    case GST_MESSAGE_ERROR: {
-      const PlatformError error = ErrorOf(message);
-      session.Fail({error.Code, error.Text});
+    case GST_MESSAGE_ERROR:
+      session.Fail(MessageFailure(message));
       break;
-    }
     default:
       break;
   }

@@ -10,26 +10,9 @@
 #include "diagnostics/diagnostics.h"
 #include "media/closing_abort.h"
 #include "media/gst/pads.h"
+#include "media/gst/platform_error.h"
 
 namespace media {
-namespace {
-
-GraphFailure ErrorOf(GstMessage* message) {
-  Owned<GError> error;
-  gst_message_parse_error(message, OutParam(error), nullptr);
-  PlatformError mapped = MapPlatformError(error.get());
-  return {mapped.Code, std::move(mapped.Text)};
-}
-
-GraphFailure WarningOf(GstMessage* message) {
-  Owned<GError> warning;
-  gst_message_parse_warning(message, OutParam(warning), nullptr);
-  PlatformError mapped = MapPlatformError(warning.get());
-  return {mapped.Code, std::move(mapped.Text)};
-}
-
-}  // namespace
-
 GstGraphBackend::GstGraphBackend(RendererMaker make_renderer, std::chrono::milliseconds stall_limit,
                                  std::function<bool()> closing,
                                  std::chrono::milliseconds preroll_timeout)
@@ -328,10 +311,10 @@ GstBusSyncReply GstGraphBackend::OnBusMessage(GstBus*, GstMessage* message, gpoi
       if (from_pipeline) graph.Ended();
       break;
     case GST_MESSAGE_ERROR:
-      graph.Failed(ErrorOf(message));
+      graph.Failed(MessageFailure(message));
       break;
     case GST_MESSAGE_WARNING:
-      graph.Post(EC_WARNING, WarningOf(message));
+      graph.Post(EC_WARNING, MessageFailure(message));
       break;
     default:
       break;

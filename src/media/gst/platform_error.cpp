@@ -46,4 +46,16 @@ PlatformError MapPlatformError(const GError* error) {
   return mapped;
 }
 
+PlatformError MessageFailure(GstMessage* message) {
+  GError* error = nullptr;
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_WARNING) {
+    gst_message_parse_warning(message, &error, nullptr);
+  } else {
+    gst_message_parse_error(message, &error, nullptr);
+  }
+  PlatformError mapped = MapPlatformError(error);
+  if (error != nullptr) g_error_free(error);
+  return mapped;
+}
+
 }  // namespace media
