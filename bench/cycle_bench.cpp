@@ -357,8 +357,9 @@ int main(int argc, char** argv) {
       static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
       &OnRendererInput, &screen, nullptr);
   gst_object_unref(input);
+  // Showing the form runs its OnShow, as in the program; calling it again would ask for the
+  // next file a second time, a 500 ms wait at the first change.
   form.SetVisible(true);
-  form.FormShow();
   const double cpu_start = CpuSeconds();
   const double wall_start = Now();
 

@@ -71,8 +71,10 @@ void TVideoWindow::FilterRemoved() {
 void TVideoWindow::ControlEvents(TControlEvent event, int) {
   if (event == TControlEvent::cePlay) Dock();
   // Before a file is built, the renderer takes the window's present size (exposing makes it
-  // read it), so that the file's first picture is already scaled to fill the window.
-  if (event == TControlEvent::ceFileRendering && windowed_) {
+  // read it), so that the file's first picture is already scaled to fill the window. Only for
+  // a size it has not been given yet: exposing waits for the window system twice and draws
+  // the last picture again, between one file's end and the next file's first picture.
+  if (event == TControlEvent::ceFileRendering && windowed_ && window_->Size() != offered_size_) {
     window_->SyncWindowSystem();
     renderer_.output->Expose();
     offered_size_ = window_->Size();

@@ -11,6 +11,7 @@
 #include "media/platform_graph.h"
 #include "media/video_window.h"
 #include "support/clips.h"
+#include "support/recording_backend.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -123,6 +124,35 @@ TEST_F(VideoWindowTest, WithTheNullOutputAFilePlaysAtItsOwnPace) {
   ASSERT_EQ(Play(), codes::S_OK);
   ASSERT_TRUE(testing_support::WaitUntil([this] { return completions == 1; }, 20000));
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(800));
+}
+
+// Before each file the renderer is made to read the window's size again only when the size
+// changed: reading it waits on the window system and draws the last picture again, between
+// one file's end and the next file's first picture.
+TEST(VideoWindowSizeTest, TheRendererReadsTheWindowsSizeBeforeAFileOnlyWhenItChanged) {
+  struct Case {
+    const char* name;
+    framework::TSize second_file;  // the window's size when the second file is rendered
+    int exposes;                   // at rendering the second file
+  };
+  for (const Case& c : {Case{"same size", {640, 480}, 0}, Case{"resized", {800, 600}, 1}}) {
+    SCOPED_TRACE(c.name);
+    testing_support::RecordingBackend::Shared shared;
+    WindowState state;
+    TFilterGraph graph{"FilterGraph1", std::make_unique<testing_support::RecordingBackend>(shared)};
+    TVideoWindow window{"VideoWindow1", std::make_unique<PlainNativeChild>(state)};
+    window.SetFilterGraph(&graph);
+    graph.SetActive(true);
+    graph.RenderFile("a.avi");
+    EXPECT_EQ(shared.exposes, 1);  // the first file: a size not given yet
+    graph.Play();
+    state.size = c.second_file;
+    const int before = shared.exposes;
+    graph.ClearGraph();
+    graph.RenderFile("b.avi");
+    EXPECT_EQ(shared.exposes - before, c.exposes);
+    graph.SetActive(false);
+  }
 }
 
 }  // namespace

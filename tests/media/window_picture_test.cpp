@@ -1,6 +1,7 @@
 // Every file's pictures reach the renderer already fitted to its window in the screen's
 // format, whatever the file's codec, size and rate: the renderer is set up once and passes
 // the pictures of every later file through as they come.
+#include <gst/base/gstbasetransform.h>
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -79,6 +80,21 @@ TEST_F(WindowPictureTest, TheRendererTakesEveryLaterFilesPicturesAtItsWindowsSiz
   const std::set<std::string> later(seen.begin() + 1, seen.end());
   EXPECT_EQ(later.size(), 1u) << testing::PrintToString(seen);
   EXPECT_NE(seen.back().find("width=(int)320, height=(int)240"), std::string::npos) << seen.back();
+}
+
+// The renderer's own converter finds every later file's pictures as it would make them and
+// hands them on untouched: no copy of each picture, no new set of picture buffers per file.
+TEST_F(WindowPictureTest, TheRenderersConverterPassesEveryLaterFilesPicturesThrough) {
+  WatchRenderer();
+  PlayFile(Clip("first.avi", {ClipKind::MjpegPcm, "red", 0.3, 320, 240, 25}));
+  ASSERT_TRUE(WaitForCompletions(1));
+  PlayFile(Clip("second.avi", {ClipKind::Mpeg4, "green", 0.3, 640, 480, 30}));
+  ASSERT_TRUE(WaitForCompletions(2));
+  EXPECT_TRUE(reported.empty());
+  const media::Owned<GstElement> scaler(
+      gst_bin_get_by_name(GST_BIN(renderer.Element()), "Scaler"));
+  ASSERT_NE(scaler, nullptr);
+  EXPECT_TRUE(gst_base_transform_is_passthrough(GST_BASE_TRANSFORM(scaler.get())));
 }
 
 }  // namespace

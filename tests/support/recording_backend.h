@@ -23,14 +23,18 @@ class RecordedFilter : public media::GraphFilter {
 };
 
 // The recording backend's video output: it takes any window and is never connected to a
-// picture, as no file is played.
+// picture, as no file is played. It counts the times it is exposed in `exposes`.
 class RecordedOutput : public media::VideoOutput {
  public:
+  explicit RecordedOutput(int& exposes) : exposes_(exposes) {}
   bool Dock(std::uintptr_t) override { return true; }
   void Place(framework::TSize) override {}
-  void Expose() override {}
+  void Expose() override { ++exposes_; }
   bool InputConnected() const override { return false; }
   void Undock() override {}
+
+ private:
+  int& exposes_;
 };
 
 // A graph backend that plays nothing and writes down what it is asked to do, one line per
@@ -52,6 +56,8 @@ class RecordingBackend : public media::GraphBackend {
     std::set<std::string> fail_render;
     bool prepares = false;
     bool give_up_at_clear = false;
+    // Times the renderer's output was exposed.
+    int exposes = 0;
     RecordingBackend* backend = nullptr;
   };
 
@@ -65,7 +71,7 @@ class RecordingBackend : public media::GraphBackend {
   }
   media::RendererHandles CreateRenderer(const std::string& name) override {
     filters_.push_back(std::make_unique<RecordedFilter>(name));
-    output_ = std::make_unique<RecordedOutput>();
+    output_ = std::make_unique<RecordedOutput>(shared_.exposes);
     return {filters_.back().get(), output_.get()};
   }
   media::GraphFilter* BindFilter(const media::TFilterReference&, const std::string&) override {

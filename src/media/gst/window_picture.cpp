@@ -6,8 +6,7 @@ namespace {
 constexpr const char* kFieldsKept[] = {"format", "width", "height"};
 
 // The fitted picture's way out: every picture of every file goes out as the one drawn picture
-// (the frame rate, which differs between files, is left out: drawing goes by the pictures'
-// times), and the renderer's requests to negotiate again stop here: its own converter
+// (with a variable frame rate, whatever the file's: drawing goes by the pictures' times), and the renderer's requests to negotiate again stop here: its own converter
 // answers them, for a window whose size changed while the file plays.
 GstPadProbeReturn OnFittedOutput(GstPad*, GstPadProbeInfo* info, gpointer drawn) {
   GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
@@ -60,7 +59,8 @@ Owned<GstCaps> DrawnPicture(GstElement* drawing) {
   for (const char* field : kFieldsKept) {
     gst_structure_set_value(picture, field, gst_structure_get_value(first, field));
   }
-  gst_structure_set(picture, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+  gst_structure_set(picture, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, "framerate",
+                    GST_TYPE_FRACTION, 0, 1, nullptr);
   return drawn;
 }
 

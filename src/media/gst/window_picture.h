@@ -21,8 +21,10 @@ namespace media {
 Owned<GstElement> MakeWindowScaler(const char* name);
 
 // The picture `drawing` draws as it stands (its format and the window's size, square pixels,
-// no frame rate); null when `drawing` is null or does not know its window's size and format
-// yet. UI thread.
+// and a variable frame rate, 0/1: the rate the renderer's converter gives its own output, so
+// that it finds its input equal to its output and passes the pictures through untouched; with
+// no rate it copied every picture into a new set of buffers at each file); null when
+// `drawing` is null or does not know its window's size and format yet. UI thread.
 Owned<GstCaps> DrawnPicture(GstElement* drawing);
 
 // A streaming thread of the chain whose bin is `bin`: converts the pictures of `pad` to
