@@ -175,6 +175,7 @@ bool GstGraphBackend::SetAudioVolume(int platform_volume) {
 void GstGraphBackend::Run() {
   if (members_.Pipeline() == nullptr) return;
   progress_.Starting();
+  time_line_.Starting(members_.Pipeline());
   const bool ran =
       gst_element_set_state(members_.Pipeline(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
   // Also when the run failed: the player is idle then, and nothing of the earlier files is
@@ -330,6 +331,7 @@ void GstGraphBackend::PrerollDone() {
 }
 
 void GstGraphBackend::Ended() {
+  time_line_.Ended(members_.Pipeline());
   progress_.Ended();
   Post(EC_COMPLETE, {codes::S_OK, {}});
 }

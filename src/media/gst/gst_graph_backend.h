@@ -19,6 +19,7 @@
 #include "media/gst/platform_error.h"
 #include "media/gst/progress_watch.h"
 #include "media/gst/renderer_maker.h"
+#include "media/gst/time_line.h"
 #include "media/opening_outcome.h"
 
 namespace media {
@@ -40,7 +41,8 @@ namespace media {
 //
 // Every bus message of the graph's pipeline is handled in the bus sync handler on the thread
 // that posted it, by one dispatch on its type; nothing is left on the bus. Events carry the
-// number of the file they belong to (FileNumbers).
+// number of the file they belong to (FileNumbers). A file that runs right after the end of the
+// file before goes on on its time (GstTimeLine).
 class GstGraphBackend : public GraphBackend {
  public:
   // How long a running file may go on without progress before it counts as stalled; see
@@ -137,6 +139,7 @@ class GstGraphBackend : public GraphBackend {
   // its sound is silent, the sample that prerolls it included (see GstFileSession).
   std::atomic<int> platform_volume_{-10000};
   GstProgressWatch progress_;
+  GstTimeLine time_line_;
   const std::function<bool()> closing_;
   const std::chrono::milliseconds preroll_timeout_;
 

@@ -11,7 +11,8 @@ namespace media {
 template <class T>
 inline constexpr bool kIsGstObject =
     std::is_same_v<T, GstObject> || std::is_same_v<T, GstElement> || std::is_same_v<T, GstBin> ||
-    std::is_same_v<T, GstPad> || std::is_same_v<T, GstBus> || std::is_same_v<T, GstPlugin>;
+    std::is_same_v<T, GstPad> || std::is_same_v<T, GstBus> || std::is_same_v<T, GstPlugin> ||
+    std::is_same_v<T, GstClock>;
 
 // Releases one reference of the kind GStreamer and GLib hand out, each with its own call.
 struct GstRelease {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <gst/gst.h>
+
+#include <atomic>
+
+namespace media {
+
+// The graph's time across files. A file that runs right after the file before it ended goes
+// on on that file's time: its time starts at the moment the file before ended, so that its
+// first picture takes the frame slot after that file's last picture and its later pictures
+// keep the show's pace, however long the change itself took (2 to 5 ms). A file that runs
+// later (the first file, a file opened at its turn, one after a failure) starts its time
+// afresh as it runs, so that none of its first pictures is cut short or dropped as late.
+class GstTimeLine {
+ public:
+  // How soon after the end of the file before a file must run to go on on its time: within
+  // the renderer's allowance for a late picture (a video sink's max-lateness, 20 ms), so that
+  // its first picture, drawn already, is not dropped as late when the graph runs.
+  static constexpr GstClockTime kGoesOnWithin = 20 * GST_MSECOND;
+
+  // Any thread: the file in `pipeline` has ended, now.
+  void Ended(GstElement* pipeline);
+
+  // UI thread, before `pipeline`, PAUSED with the next file's first picture, goes to PLAYING:
+  // sets the time the file's time starts from. Every run decides afresh; the end of the file
+  // before counts for one run at most.
+  void Starting(GstElement* pipeline);
+
+ private:
+  std::atomic<GstClockTime> ended_{GST_CLOCK_TIME_NONE};
+};
+
+}  // namespace media
