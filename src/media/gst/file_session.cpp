@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "media/gst/bus_handler.h"
 #include "media/gst/pads.h"
 #include "media/gst/platform_error.h"
 
@@ -9,11 +10,6 @@ namespace media {
 namespace {
 
 constexpr int kSilence = -10000;
-
-void SetBusHandler(GstElement* pipeline, GstBusSyncHandler handler, gpointer data) {
-  const Owned<GstBus> bus(gst_element_get_bus(pipeline));
-  gst_bus_set_sync_handler(bus.get(), handler, data, nullptr);
-}
 
 }  // namespace
 

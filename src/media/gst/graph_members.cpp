@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "media/gst/bus_handler.h"
 #include "media/gst/filter_binding.h"
 #include "media/gst/pads.h"
 #include "media/gst/renderer_bin.h"
@@ -11,11 +12,6 @@
 
 namespace media {
 namespace {
-
-void SetBusHandler(GstElement* pipeline, GstBusSyncHandler handler, gpointer data) {
-  const Owned<GstBus> bus(gst_element_get_bus(pipeline));
-  gst_bus_set_sync_handler(bus.get(), handler, data, nullptr);
-}
 
 void EndStream(GstElement* renderer, gpointer) {
   const Owned<GstPad> input(gst_element_get_static_pad(renderer, "sink"));
