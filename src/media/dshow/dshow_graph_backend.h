@@ -167,7 +167,7 @@ class DShowGraphBackend : public GraphBackend {
   bool retiring_ = false;        // spare_ holds the file before, still shown
   // The audio volume asked for last, applied to every file rendered after it too.
   std::optional<int> platform_volume_;
-  FileNumbers numbers_;  // the file in the graph whose file is shown
+  FileNumbers numbers_;  // the files shown, one after another
 };
 
 }  // namespace media
