@@ -174,7 +174,7 @@ void DShowGraphBackend::Release() {
   stalled_ = false;
   unlink_pending_ = false;
   sink_ = nullptr;
-  current_file_ = 0;
+  numbers_.Leave();
 }
 
 void DShowGraphBackend::Clear() {
@@ -189,7 +189,7 @@ void DShowGraphBackend::Clear() {
   } else {
     live_->Unlink();
   }
-  current_file_ = 0;
+  numbers_.Leave();
 }
 
 void DShowGraphBackend::UnlinkPending() {
@@ -206,23 +206,44 @@ void DShowGraphBackend::UnlinkPending() {
 // that cannot be rendered, and its graph is given up whole.
 void DShowGraphBackend::Render(const std::string& path) {
   if (!live_ || given_up_) return;
-  current_file_ = 0;
+  numbers_.Leave();
   stalled_ = false;
   FinishRetiring();
   UnlinkPending();
-  const auto deadline = std::chrono::steady_clock::now() + open_bound_;
-  live_->Open(base::Widen(path), wait_, deadline);
-  const auto outcome =
-      wait_->Wait([this] { return !live_ || live_->OpeningSettled(); }, deadline);
-  if (outcome != framework::TUiWait::Outcome::kSettled || !live_ || given_up_) {
-    GiveUp();
-    if (outcome == framework::TUiWait::Outcome::kTimedOut) CheckPlatform(VFW_E_TIMEOUT);
-    throw EClosingAbort();
-  }
-  CheckPlatform(live_->Settle());
+  live_->Open(base::Widen(path), wait_);
+  const std::optional<GraphFailure> failure = WaitForTurn(
+      live_->Opening(), [this] { return !live_ || given_up_; }, [this] { GiveUp(); });
+  live_->ForgetOpening();
+  if (failure) throw EDirectShowException(failure->Code, failure->Text);
   live_->PutTapOnVideoPath();
-  current_file_ = ++files_rendered_;
+  numbers_.Enter();
   if (platform_volume_) SetAudioVolume(*platform_volume_);
+}
+
+// A file's turn, whether it was opened at its turn or prepared ahead: its opening is waited for
+// by the one rule for both (OpeningTurn), bounded from now, the window system answered
+// meanwhile. Returns the opening's failure, none when the file is ready. An opening that has
+// not settled once the bound has passed, or when the program is asked to close, or whose graph
+// went meanwhile (`gone`: the end of the session tears the graph down inside the wait), is
+// given up (`give_up`) and raises VFW_E_TIMEOUT or EClosingAbort.
+std::optional<GraphFailure> DShowGraphBackend::WaitForTurn(std::shared_ptr<FileOpening> opening,
+                                                           const std::function<bool()>& gone,
+                                                           const std::function<void()>& give_up) {
+  using Verdict = OpeningTurn::Verdict;
+  OpeningTurn& turn = opening->Turn();
+  turn.Begin(std::chrono::steady_clock::now(), open_bound_);
+  const auto settled = [&] {
+    return gone() || turn.At(std::chrono::steady_clock::now()) != Verdict::kWaiting;
+  };
+  const auto waited = wait_->Wait(settled, turn.Deadline());
+  const Verdict verdict = turn.At(std::chrono::steady_clock::now());
+  if (!gone() && verdict == Verdict::kReady) return std::nullopt;
+  if (!gone() && verdict == Verdict::kFailed) return turn.Failure();
+  give_up();
+  if (verdict == Verdict::kTimedOut && waited != framework::TUiWait::Outcome::kClosing) {
+    CheckPlatform(VFW_E_TIMEOUT);
+  }
+  throw EClosingAbort();
 }
 
 // The second graph is made once and kept: after a change it holds the file before, and is
@@ -262,7 +283,7 @@ bool DShowGraphBackend::Prepare(const std::string& path) {
     delay = std::chrono::duration_cast<std::chrono::milliseconds>(
         *progress.duration - *progress.running - kPrepareLead);
   }
-  spare_->OpenAfter(base::Widen(path), wait_, delay, open_bound_);
+  spare_->OpenAfter(base::Widen(path), wait_, delay);
   return true;
 }
 
@@ -276,7 +297,7 @@ void DShowGraphBackend::DropPrepared() {
     DropSpare();
     return;
   }
-  if (spare_->Opening() != nullptr) spare_->Settle();
+  spare_->ForgetOpening();
   try {
     spare_->Unlink();
   } catch (const EDirectShowException&) {
@@ -295,7 +316,7 @@ void DShowGraphBackend::FinishPreparing() {
     return;
   }
   spare_ready_ = true;
-  if (FAILED(spare_->Opening()->Result())) return;
+  if (spare_->Opening()->Turn().Outcome().Now() != OpeningOutcome::State::kReady) return;
   try {
     spare_->PutTapOnVideoPath();
     if (DShowVideoOutput* output = spare_->Output()) output->DockHidden(video_window_);
@@ -311,36 +332,32 @@ void DShowGraphBackend::FinishPreparing() {
 void DShowGraphBackend::RenderPrepared() {
   if (!prepared_ || !spare_) GraphBackend::RenderPrepared();
   if (!live_ || given_up_) return;
-  current_file_ = 0;
+  numbers_.Leave();
   stalled_ = false;
   FinishRetiring();
   spare_->OpenNow();
-  if (!spare_->OpeningSettled()) {
-    const auto outcome = wait_->Wait([this] { return !spare_ || spare_->OpeningSettled(); },
-                                     spare_->OpeningDeadline());
-    if (outcome != framework::TUiWait::Outcome::kSettled || !spare_ || !live_ || given_up_) {
-      DropSpare();
-      if (live_ && !given_up_) UnlinkPending();
-      if (outcome == framework::TUiWait::Outcome::kTimedOut) CheckPlatform(VFW_E_TIMEOUT);
-      throw EClosingAbort();
-    }
-  }
+  const std::optional<GraphFailure> failure = WaitForTurn(
+      spare_->Opening(), [this] { return !spare_ || !live_ || given_up_; },
+      [this] {
+        DropSpare();
+        if (live_ && !given_up_) UnlinkPending();
+      });
   FinishPreparing();
   prepared_ = false;
-  const HRESULT result = spare_->Settle();
-  if (FAILED(result) || !spare_usable_) {
+  spare_->ForgetOpening();
+  if (failure || !spare_usable_) {
     try {
       spare_->Unlink();
     } catch (const EDirectShowException&) {
       DropSpare();
     }
     UnlinkPending();
-    CheckPlatform(result);
+    if (failure) throw EDirectShowException(failure->Code, failure->Text);
     Render(prepared_path_);
     return;
   }
   ChangeGraphs();
-  current_file_ = ++files_rendered_;
+  numbers_.Enter();
   if (platform_volume_) SetAudioVolume(*platform_volume_);
 }
 
@@ -413,7 +430,7 @@ void DShowGraphBackend::CheckProgress() {
   running_ = false;
   stalled_ = true;
   TGraphEvent event{EC_ERROR_STILLPLAYING, VFW_E_TIMEOUT, "The file stopped delivering data.",
-                    current_file_};
+                    numbers_.Current()};
   ::diagnostics::GraphEvent(EventCodeName(event.Code), event.Code, event.File, event.Param1,
                             event.Text);
   if (sink_) sink_(std::move(event));
@@ -433,7 +450,7 @@ std::optional<PlayProgress::Time> StreamTime(HRESULT result, LONGLONG time) {
 // which stands for as long as a slide stands. For the same reason no position is told, and
 // a stall is known by its pictures' times alone.
 PlayProgress DShowGraphBackend::Progress() {
-  if (!live_ || given_up_ || current_file_ == 0) return {};
+  if (!live_ || given_up_ || numbers_.Current() == 0) return {};
   PlayProgress progress;
   if (const ComPtr<IMediaSeeking> seeking = live_->Graph().As<IMediaSeeking>(IID_IMediaSeeking)) {
     LONGLONG time = 0;
@@ -477,14 +494,14 @@ void DShowGraphBackend::TakeEvents() {
   while (live_ && live_->NextQueuedEvent(code, param1)) {
     const std::optional<long> told = ComponentEvent(code);
     if (told == EC_COMPLETE) ended_ = true;
-    if (told && current_file_ != 0) Post(*told, param1);
+    if (told && numbers_.Current() != 0) Post(*told, param1);
   }
 }
 
 void DShowGraphBackend::Post(long code, LONG_PTR param1) {
   const auto result = static_cast<HRESULT>(param1);
   TGraphEvent event{code, result, result < 0 ? PlatformErrorText(result) : std::string(),
-                    current_file_};
+                    numbers_.Current()};
   ::diagnostics::GraphEvent(EventCodeName(code), code, event.File, event.Param1, event.Text);
   if (sink_) sink_(std::move(event));
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@
 #include "media/dshow/file_graph.h"
 #include "media/dshow/renderer_maker.h"
 #include "media/graph_backend.h"
+#include "media/opening_outcome.h"
+#include "media/opening_turn.h"
 #include "media/stall_watch.h"
 
 namespace media {
@@ -33,17 +36,16 @@ namespace media {
 // told as another file's.
 //
 // A file's chain is built on a thread of its own (FileOpening): at its turn the UI thread
-// waits for it with a bound; a graph whose build does not return within it is given up
-// whole, with the thread that builds it (see Render). A prepared file's build does not hold
-// the UI thread at all until its turn.
+// waits for it, bounded from the turn by the same rule whether the file was prepared or not
+// (OpeningTurn); a graph whose build does not return within it is given up whole, with the
+// thread that builds it (see Render). A prepared file's build does not hold the UI thread at
+// all until its turn.
 //
 // UI thread only, with COM initialised on it as a single-threaded apartment (PlatformStart).
 class DShowGraphBackend : public GraphBackend {
  public:
-  // How long Render waits for a file's chain to be built before it gives the graph up. A
-  // local file is built in well under a second, one on a cold disk, a busy USB stick or a
-  // share in a few seconds, and such a file must play.
-  static constexpr std::chrono::milliseconds kOpenBound = std::chrono::seconds(30);
+  // How long a file's turn waits for its chain to be built before it gives the graph up.
+  static constexpr std::chrono::milliseconds kOpenBound = OpeningTurn::kLimit;
 
   // How long before the end of the file that plays the next file's preparation begins. Opened
   // ahead, a file is held open, and on Windows a file held open cannot be replaced or
@@ -88,16 +90,17 @@ class DShowGraphBackend : public GraphBackend {
   bool Prepare(const std::string& path) override;
   void DropPrepared() override;
   // Waits, as Render does, for a build still under way (begun now if it was still held back),
-  // bounded from the moment it began; a build that does not return in time gives up the second graph alone, and the
-  // graph of the file before stays. A prepared graph that could not be made ready renders the
-  // file afresh.
+  // bounded from now, the file's turn, however early its build began: it is never given less
+  // time than Render would give it, and its failure is told here, as Render's. A build that
+  // does not return in time gives up the second graph alone, and the graph of the file before
+  // stays. A prepared graph that could not be made ready renders the file afresh.
   void RenderPrepared() override;
   bool SetAudioVolume(int platform_volume) override;
   // After a change of graphs, the renderer of the file before is hidden once the new one
   // (the video window docks it, shown, as the file starts to play) has drawn its first
   // picture, and its graph is emptied.
   void Run() override;
-  std::uint64_t CurrentFile() const override { return current_file_; }
+  std::uint64_t CurrentFile() const override { return numbers_.Current(); }
   // A running file stalls by StallWatch's rule: the pictures' times come from the sample tap
   // on the video path, the running time from the moment the file was run.
   void CheckProgress() override;
@@ -120,6 +123,9 @@ class DShowGraphBackend : public GraphBackend {
   std::unique_ptr<FileGraph> MakeGraph();
   std::unique_ptr<FileGraph> MakeSpare();
   Member* MemberOf(GraphFilter* filter);
+  std::optional<GraphFailure> WaitForTurn(std::shared_ptr<FileOpening> opening,
+                                          const std::function<bool()>& gone,
+                                          const std::function<void()>& give_up);
   void TakeEvents();
   void Post(long code, LONG_PTR param1);
   void GiveUp();
@@ -161,8 +167,7 @@ class DShowGraphBackend : public GraphBackend {
   bool retiring_ = false;        // spare_ holds the file before, still shown
   // The audio volume asked for last, applied to every file rendered after it too.
   std::optional<int> platform_volume_;
-  std::uint64_t files_rendered_ = 0;
-  std::uint64_t current_file_ = 0;  // 0: no file in the graph
+  FileNumbers numbers_;  // the files shown, one after another
 };
 
 }  // namespace media

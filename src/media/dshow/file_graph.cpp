@@ -170,19 +170,16 @@ void FileGraph::PutTapOnVideoPath() {
 
 // The opening's thread may outlive this graph: it posts to the window by handle, and a window
 // that has gone takes nothing.
-void FileGraph::Open(const std::wstring& path, const std::shared_ptr<framework::TUiWait>& wait,
-                     std::chrono::steady_clock::time_point deadline) {
+void FileGraph::Open(const std::wstring& path, const std::shared_ptr<framework::TUiWait>& wait) {
   if (tap_) tap_->Forget();
-  deadline_ = deadline;
   const HWND window = notify_window_->Handle();
-  opening_ = FileOpening::Start(graph_, path, wait, deadline,
+  opening_ = FileOpening::Start(graph_, path, wait,
                                 [window] { PostMessageW(window, WM_FILEOPENED, 0, 0); });
 }
 
-void FileGraph::OpenAfter(const std::wstring& path,
-                          const std::shared_ptr<framework::TUiWait>& wait,
-                          std::chrono::milliseconds delay, std::chrono::milliseconds bound) {
-  pending_ = Pending{path, wait, bound};
+void FileGraph::OpenAfter(const std::wstring& path, const std::shared_ptr<framework::TUiWait>& wait,
+                          std::chrono::milliseconds delay) {
+  pending_ = Pending{path, wait};
   if (delay <= std::chrono::milliseconds::zero() ||
       SetTimer(notify_window_->Handle(), kOpenTimer, static_cast<UINT>(delay.count()), nullptr) ==
           0) {
@@ -194,17 +191,13 @@ void FileGraph::OpenNow() {
   if (!pending_) return;
   KillTimer(notify_window_->Handle(), kOpenTimer);
   const Pending pending = *std::exchange(pending_, std::nullopt);
-  Open(pending.path, pending.wait, std::chrono::steady_clock::now() + pending.bound);
+  Open(pending.path, pending.wait);
 }
 
 void FileGraph::CancelPending() {
   if (!pending_) return;
   KillTimer(notify_window_->Handle(), kOpenTimer);
   pending_.reset();
-}
-
-HRESULT FileGraph::Settle() {
-  return std::exchange(opening_, nullptr)->Result();
 }
 
 void FileGraph::StopAside() {

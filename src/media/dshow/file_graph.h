@@ -71,23 +71,21 @@ class FileGraph {
 
   // Starts building `path` into the graph on a thread of its own (FileOpening), which wakes
   // `wait` and then announces the opening's end with `opened`.
-  void Open(const std::wstring& path, const std::shared_ptr<framework::TUiWait>& wait,
-            std::chrono::steady_clock::time_point deadline);
-  // As Open, but after `delay` (a timer of the graph's window), with `deadline` that much
-  // later; OpenNow starts it at once. Open and OpenNow with none pending do nothing.
+  void Open(const std::wstring& path, const std::shared_ptr<framework::TUiWait>& wait);
+  // As Open, but after `delay` (a timer of the graph's window); OpenNow starts it at once. Open
+  // and OpenNow with none pending do nothing.
   void OpenAfter(const std::wstring& path, const std::shared_ptr<framework::TUiWait>& wait,
-                 std::chrono::milliseconds delay, std::chrono::milliseconds bound);
+                 std::chrono::milliseconds delay);
   void OpenNow();
   bool OpeningPending() const { return pending_.has_value(); }
   void CancelPending();
-  // The opening started last, until Settle takes it; null with none.
-  FileOpening* Opening() const { return opening_.get(); }
+  // The opening started last, until ForgetOpening; null with none. Shared: the file's turn
+  // holds it while it waits, as the graph may go meanwhile.
+  const std::shared_ptr<FileOpening>& Opening() const { return opening_; }
   // No opening held back or under way.
   bool OpeningSettled() const { return !pending_ && (!opening_ || opening_->Settled()); }
-  // Until when the opening started last is waited for.
-  std::chrono::steady_clock::time_point OpeningDeadline() const { return deadline_; }
-  // The settled opening's result; the graph has no opening after.
-  HRESULT Settle();
+  // The graph has no opening from here on; for a settled one.
+  void ForgetOpening() { opening_.reset(); }
   // The graph is left to the thread that builds it, which releases it if its build ever
   // returns. Its events stop here (their window goes); nothing calls into the graph again.
   // The renderer's window is left as it stands (see VideoOutput::Abandon).
@@ -122,10 +120,8 @@ class FileGraph {
   struct Pending {
     std::wstring path;
     std::shared_ptr<framework::TUiWait> wait;
-    std::chrono::milliseconds bound;
   };
   std::optional<Pending> pending_;  // an opening that OpenAfter holds back
-  std::chrono::steady_clock::time_point deadline_{};
   bool given_up_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "framework/win32/com_apartment.h"
+#include "media/dshow/platform_error.h"
 
 namespace media {
 namespace {
@@ -27,43 +28,51 @@ struct FileOpening::State {
   std::wstring path;
   std::shared_ptr<framework::TUiWait> wait;
   std::function<void()> told;
-  std::chrono::steady_clock::time_point deadline;
+  OpeningTurn turn;
   std::atomic<bool> given_up{false};
-  std::atomic<bool> settled{false};
-  std::atomic<HRESULT> result{S_OK};
 
   HRESULT Build() {
     for (;;) {
       const HRESULT result = graph->RenderFile(path.c_str(), nullptr);
       if (!HeldElsewhere(result) || given_up ||
-          std::chrono::steady_clock::now() + kLockedRetry >= deadline) {
+          std::chrono::steady_clock::now() + kLockedRetry >= turn.Deadline()) {
         return result;
       }
       std::this_thread::sleep_for(kLockedRetry);
+    }
+  }
+
+  // A partial build, with some stream left out, is a success.
+  void Tell(HRESULT result) {
+    if (SUCCEEDED(result)) {
+      turn.Outcome().Ready();
+    } else {
+      turn.Outcome().Fail({result, PlatformErrorText(result)});
     }
   }
 };
 
 std::shared_ptr<FileOpening> FileOpening::Start(ComPtr<IGraphBuilder> graph, std::wstring path,
                                                 std::shared_ptr<framework::TUiWait> wait,
-                                                std::chrono::steady_clock::time_point deadline,
                                                 std::function<void()> settled) {
   auto state = std::make_shared<State>();
   state->graph = std::move(graph);
   state->path = std::move(path);
   state->wait = std::move(wait);
-  state->deadline = deadline;
   state->told = std::move(settled);
   // Detached: a build that never returns keeps its thread, and nothing waits for it.
   ++g_unfinished;
+  // The thread lets go of its graph before it tells the outcome: a graph whose opening has
+  // settled is the UI thread's alone, released there.
   std::thread([state] {
+    HRESULT result = S_OK;
     {
       // The thread's multithreaded apartment, for as long as it builds.
       const framework::ComApartment apartment(COINIT_MULTITHREADED);
-      state->result = state->Build();
+      result = state->Build();
       state->graph.Reset();
     }
-    state->settled = true;
+    state->Tell(result);
     state->wait->Wake();
     if (state->told) state->told();
     --g_unfinished;
@@ -71,12 +80,12 @@ std::shared_ptr<FileOpening> FileOpening::Start(ComPtr<IGraphBuilder> graph, std
   return std::make_shared<FileOpening>(state);
 }
 
-bool FileOpening::Settled() const {
-  return state_->settled;
+OpeningTurn& FileOpening::Turn() const {
+  return state_->turn;
 }
 
-HRESULT FileOpening::Result() const {
-  return state_->result;
+bool FileOpening::Settled() const {
+  return state_->turn.Outcome().Now() != OpeningOutcome::State::kOpening;
 }
 
 void FileOpening::GiveUp() {

@@ -9,6 +9,7 @@
 
 #include "framework/ui_wait.h"
 #include "media/dshow/com_ptr.h"
+#include "media/opening_turn.h"
 
 namespace media {
 
@@ -24,18 +25,20 @@ namespace media {
 // multithreaded apartment of its own.
 class FileOpening {
  public:
-  // Starts building `path` into `graph`; `wait` is woken once the opening has settled. A file
-  // that another program holds open without sharing, or has locked a range of, is tried again
-  // until `deadline`, as an antivirus scan or a copy holds a file for a moment. `settled`, if
-  // given, is called on the opening thread once the opening has settled, after `wait` is woken.
+  // Starts building `path` into `graph`; the build's outcome is told to Turn() once it has
+  // returned: ready, or failed with the status and its platform text. `wait` is woken then.
+  // A file that another program holds open without sharing, or has locked a range of, is tried
+  // again until the turn's bound has passed, as an antivirus scan or a copy holds a file for a
+  // moment: a file prepared ahead is tried from its preparation on. `settled`, if given, is
+  // called on the opening thread once the opening has settled, after `wait` is woken.
   static std::shared_ptr<FileOpening> Start(ComPtr<IGraphBuilder> graph, std::wstring path,
                                             std::shared_ptr<framework::TUiWait> wait,
-                                            std::chrono::steady_clock::time_point deadline,
                                             std::function<void()> settled = {});
 
-  // Any thread. Whether the build has returned, and what it returned then.
+  // Any thread. The opening as the file's turn reads it.
+  OpeningTurn& Turn() const;
+  // Any thread. Whether the build has returned.
   bool Settled() const;
-  HRESULT Result() const;
   // Any thread: the opening is given up; a locked file is tried no more. The build already
   // under way goes on until it returns.
   void GiveUp();

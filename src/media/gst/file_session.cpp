@@ -136,7 +136,7 @@ void GstFileSession::Prerolled() {
 }
 
 void GstFileSession::Fail(GraphFailure failure) {
-  outcome_.Fail(std::move(failure));
+  turn_.Outcome().Fail(std::move(failure));
   wait_.Wake();
 }
 
@@ -147,7 +147,7 @@ void GstFileSession::CheckReady() {
     std::lock_guard lock(mutex_);
     if (!prerolled_ || (video_ != nullptr && !picture_held_)) return;
   }
-  outcome_.Ready();
+  turn_.Outcome().Ready();
   wait_.Wake();
 }
 

@@ -15,7 +15,7 @@
 #include "media/gst/delivery_mark.h"
 #include "media/gst/file_chain.h"
 #include "media/gst/gst_owned.h"
-#include "media/opening_outcome.h"
+#include "media/opening_turn.h"
 
 namespace media {
 
@@ -23,7 +23,7 @@ namespace media {
 // pipeline of its own, beside the graph's, and taken to its first picture, held at the chain's
 // video output, and its first sound sample, silent: nothing of it reaches the graph's renderer,
 // its end and its errors stay out of the graph's, and the clock of the file in the graph is
-// not touched. Its outcome is held untold (OpeningOutcome) until the graph asks for it. Enter
+// not touched. Its outcome is held untold (OpeningTurn) until the file's turn reads it. Enter
 // then moves the chain, as it stands, into the graph's pipeline; from there the graph links
 // its picture to the renderer and lets it go on.
 //
@@ -45,7 +45,7 @@ class GstFileSession : private ChainListener {
   GstFileSession& operator=(const GstFileSession&) = delete;
 
   // Any thread.
-  OpeningOutcome& Outcome() { return outcome_; }
+  OpeningTurn& Turn() { return turn_; }
 
   // Moves the chain of a ready session from its own pipeline into `pipeline`, where it stays
   // PAUSED, its first picture still held. Its messages go to `pipeline`'s bus from here on.
@@ -85,7 +85,7 @@ class GstFileSession : private ChainListener {
   void PictureHeld() override;
 
   framework::TUiWait& wait_;
-  OpeningOutcome outcome_;
+  OpeningTurn turn_;
   // The pipeline the chain is opened in; null once the chain has left it. UI thread.
   Owned<GstElement> own_pipeline_;
   std::optional<FileChain> chain_;  // set once by the constructor; empty when it failed

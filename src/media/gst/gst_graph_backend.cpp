@@ -113,11 +113,13 @@ std::unique_ptr<GstFileSession> GstGraphBackend::OpenSession(const std::string& 
 // dropped; its failure is told here, as the file's render's.
 void GstGraphBackend::TakeTurn(std::unique_ptr<GstFileSession> session) {
   const auto asked = std::chrono::steady_clock::now();
+  session->Turn().Begin(asked, preroll_timeout_);
+  const auto deadline = session->Turn().Deadline();
   GraphFailure failure;
   Preroll outcome = WaitForOpening(*session, asked, failure);
   if (outcome == Preroll::kDone) {
     Enter(std::move(session));
-    outcome = WaitForPreroll(asked, failure);
+    outcome = WaitForPreroll(asked, deadline, failure);
   }
   if (outcome != Preroll::kDone) {
     DropFile();
@@ -209,28 +211,31 @@ std::uint64_t GstGraphBackend::CurrentFile() const {
 // outlive the start of the next file by more than a moment. A request to close ends the wait
 // within TUiWait::kClosingLook.
 framework::TUiWait::Outcome GstGraphBackend::WaitForTurn(
-    const std::function<bool()>& settled, std::chrono::steady_clock::time_point asked) {
+    const std::function<bool()>& settled, std::chrono::steady_clock::time_point asked,
+    std::chrono::steady_clock::time_point deadline) {
   const auto look = [&] {
     if (std::chrono::steady_clock::now() >= asked + kRetiredGrace) {
       StopRetired();  // it can call back into the graph
     }
     return settled();
   };
-  return preroll_wait_.Wait(look, asked + preroll_timeout_, closing_);
+  return preroll_wait_.Wait(look, deadline, closing_);
 }
 
 GstGraphBackend::Preroll GstGraphBackend::WaitForOpening(
     GstFileSession& session, std::chrono::steady_clock::time_point asked, GraphFailure& failure) {
-  OpeningOutcome& opening = session.Outcome();
-  const auto outcome =
-      WaitForTurn([&] { return opening.Now() != OpeningOutcome::State::kOpening; }, asked);
-  switch (opening.Now()) {
-    case OpeningOutcome::State::kReady:
+  const OpeningTurn& turn = session.Turn();
+  const auto verdict = [&] { return turn.At(std::chrono::steady_clock::now()); };
+  const auto outcome = WaitForTurn([&] { return verdict() != OpeningTurn::Verdict::kWaiting; },
+                                   asked, turn.Deadline());
+  switch (verdict()) {
+    case OpeningTurn::Verdict::kReady:
       return Preroll::kDone;
-    case OpeningOutcome::State::kFailed:
-      failure = opening.Failure();
+    case OpeningTurn::Verdict::kFailed:
+      failure = turn.Failure();
       return Preroll::kFailed;
-    case OpeningOutcome::State::kOpening:
+    case OpeningTurn::Verdict::kWaiting:
+    case OpeningTurn::Verdict::kTimedOut:
       break;
   }
   if (outcome == framework::TUiWait::Outcome::kClosing) return Preroll::kClosing;
@@ -239,12 +244,13 @@ GstGraphBackend::Preroll GstGraphBackend::WaitForOpening(
 }
 
 GstGraphBackend::Preroll GstGraphBackend::WaitForPreroll(
-    std::chrono::steady_clock::time_point asked, GraphFailure& failure) {
+    std::chrono::steady_clock::time_point asked, std::chrono::steady_clock::time_point deadline,
+    GraphFailure& failure) {
   const auto settled = [&] {
     std::lock_guard lock(mutex_);
     return file_.preroll_done || file_.preroll_error.has_value();
   };
-  const auto outcome = WaitForTurn(settled, asked);
+  const auto outcome = WaitForTurn(settled, asked, deadline);
   std::lock_guard lock(mutex_);
   if (file_.preroll_error) {
     failure = *file_.preroll_error;

@@ -21,6 +21,7 @@
 #include "media/gst/renderer_maker.h"
 #include "media/gst/time_line.h"
 #include "media/opening_outcome.h"
+#include "media/opening_turn.h"
 
 namespace media {
 
@@ -53,7 +54,7 @@ class GstGraphBackend : public GraphBackend {
   // seconds, and such a file must play; the bound is for files that never answer, such as one
   // whose demuxer fails while the decoder bin is still setting it up (the bin then swallows the
   // demuxer's error). The UI thread waits meanwhile, but not once the program is to close.
-  static constexpr std::chrono::milliseconds kPrerollTimeout = std::chrono::seconds(30);
+  static constexpr std::chrono::milliseconds kPrerollTimeout = OpeningTurn::kLimit;
   // How long the earlier files' chains may wait for the new file's first picture before they
   // are stopped anyway.
   static constexpr std::chrono::milliseconds kRetiredGrace{100};
@@ -122,10 +123,12 @@ class GstGraphBackend : public GraphBackend {
   void PrerollFailed(GraphFailure error);
   void Post(long code, const GraphFailure& error);
   framework::TUiWait::Outcome WaitForTurn(const std::function<bool()>& settled,
-                                          std::chrono::steady_clock::time_point asked);
+                                          std::chrono::steady_clock::time_point asked,
+                                          std::chrono::steady_clock::time_point deadline);
   Preroll WaitForOpening(GstFileSession& session, std::chrono::steady_clock::time_point asked,
                          GraphFailure& failure);
-  Preroll WaitForPreroll(std::chrono::steady_clock::time_point asked, GraphFailure& failure);
+  Preroll WaitForPreroll(std::chrono::steady_clock::time_point asked,
+                         std::chrono::steady_clock::time_point deadline, GraphFailure& failure);
   void DropFile();
   void DetachFile();
   void StopRetired();

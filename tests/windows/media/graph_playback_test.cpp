@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/win32/wide_text.h"
@@ -35,8 +37,9 @@ constexpr int kPlayBound = 30000;
 class GraphPlayback : public testing::Test {
  protected:
   explicit GraphPlayback(RendererMaker make = MakeWindowRenderer,
-                         std::chrono::milliseconds stall_limit = StallWatch::kLimit)
-      : backend_(make, DShowGraphBackend::kOpenBound, stall_limit) {
+                         std::chrono::milliseconds stall_limit = StallWatch::kLimit,
+                         std::chrono::milliseconds open_bound = DShowGraphBackend::kOpenBound)
+      : backend_(make, open_bound, stall_limit) {
     Activate();
   }
 
@@ -265,6 +268,8 @@ int DockedRenderers(HWND video_window) {
 // before runs, and rendered from its preparation at its turn.
 class PreparedPlayback : public GraphPlayback {
  protected:
+  using GraphPlayback::GraphPlayback;
+
   void PlayPrepared() {
     backend_.Clear();
     backend_.RenderPrepared();
@@ -374,6 +379,108 @@ TEST_F(PreparedPlayback, ADroppedPreparationLeavesThePlayingFileAlone) {
   EXPECT_TRUE(EventsOnlyOf(playing));
   EXPECT_TRUE(PlaysToItsEnd(ClipPath("tone.avi")));
   EXPECT_EQ(VisibleRenderers(window_.Child()), 1);
+}
+
+// A copy of a clip that another program holds open without sharing (an antivirus scan, a copy
+// in progress) until Release.
+class HeldClip {
+ public:
+  explicit HeldClip(const std::string& clip) {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    path_ = std::wstring(folder) + L"quorvel-held-clip.avi";
+    if (!CopyFileW(base::Widen(ClipPath(clip)).c_str(), path_.c_str(), FALSE)) {
+      throw std::runtime_error("the clip could not be copied");
+    }
+    holder_ = CreateFileW(path_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (holder_ == INVALID_HANDLE_VALUE) throw std::runtime_error("the copy could not be held");
+  }
+  ~HeldClip() {
+    Release();
+    DeleteFileW(path_.c_str());
+  }
+  HeldClip(const HeldClip&) = delete;
+  HeldClip& operator=(const HeldClip&) = delete;
+
+  std::string Path() const { return base::Narrow(path_); }
+  // Any thread.
+  void Release() {
+    const HANDLE holder = holder_.exchange(INVALID_HANDLE_VALUE);
+    if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+  }
+
+ private:
+  std::wstring path_;
+  std::atomic<HANDLE> holder_{INVALID_HANDLE_VALUE};
+};
+
+// The graph's bound on a file's opening shortened to a few seconds. A file held elsewhere is
+// tried again until the bound has passed; a prepared one's preparation began a second before
+// the file before ended, and here its turn comes later still (the end of the file before may
+// be held until its last picture has stood its time): whenever its opening began, it is tried
+// for the whole bound from its turn, as a file opened at its turn is, and fails no earlier.
+class HeldAtItsTurn : public PreparedPlayback {
+ protected:
+  static constexpr std::chrono::seconds kBound{3};
+
+  HeldAtItsTurn() : PreparedPlayback(MakeWindowRenderer, StallWatch::kLimit, kBound) {}
+
+  // Prepares `held` while red.avi plays, and lets the turn come once the preparation's bound,
+  // counted from its start, would have passed.
+  void PrepareWhileAFilePlays(const HeldClip& held) {
+    Play(ClipPath("red.avi"));
+    const auto prepared_at = std::chrono::steady_clock::now();
+    ASSERT_TRUE(backend_.Prepare(held.Path()));
+    ASSERT_TRUE(PumpUntil([this] { return Completion() != nullptr; }, kPlayBound));
+    const auto late_turn =
+        prepared_at + DShowGraphBackend::kPrepareLead + kBound + std::chrono::seconds(1);
+    PumpUntil([&] { return std::chrono::steady_clock::now() >= late_turn; }, kPlayBound);
+    backend_.Clear();
+  }
+};
+
+TEST_F(HeldAtItsTurn, APreparedFileFreedWithinTheBoundFromItsTurnPlays) {
+  HeldClip held("red.avi");
+  PrepareWhileAFilePlays(held);
+  std::thread releaser([&held] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the scan ends after the turn
+    held.Release();
+  });
+  const auto turn = std::chrono::steady_clock::now();
+  EXPECT_NO_THROW(backend_.RenderPrepared());
+  releaser.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - turn, std::chrono::milliseconds(900));
+  EXPECT_NE(backend_.CurrentFile(), 0u);
+  events_.clear();
+  backend_.SetAudioVolume(-10000);
+  renderer_.output->Dock(VideoWindow());
+  backend_.Run();
+  EXPECT_TRUE(PumpUntil([this] { return Completion() != nullptr; }, kPlayBound));
+}
+
+TEST_F(HeldAtItsTurn, APreparedFileHeldThroughTheBoundFailsByItFromItsTurnAsARenderWould) {
+  HeldClip held("red.avi");
+  backend_.Clear();
+  std::string fresh;
+  try {
+    backend_.Render(held.Path());
+  } catch (const EDirectShowException& e) {
+    fresh = e.what();
+  }
+  ASSERT_FALSE(fresh.empty()) << "the held file rendered";
+
+  PrepareWhileAFilePlays(held);
+  const auto turn = std::chrono::steady_clock::now();
+  try {
+    backend_.RenderPrepared();
+    ADD_FAILURE() << "rendered";
+  } catch (const EDirectShowException& e) {
+    EXPECT_EQ(e.what(), fresh);
+  }
+  // The last try comes less than the pause between tries before the bound.
+  EXPECT_GE(std::chrono::steady_clock::now() - turn, kBound - std::chrono::milliseconds(500));
+  EXPECT_EQ(backend_.CurrentFile(), 0u);
+  EXPECT_TRUE(PlaysToItsEnd(ClipPath("red.avi")));
 }
 
 class NullOutputPlayback : public GraphPlayback {
