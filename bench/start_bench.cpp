@@ -39,8 +39,8 @@ double MsBetween(Clock::time_point from, Clock::time_point to) {
 }
 
 bool CentreIsGreen(Display* display) {
-  XImage* image = XGetImage(display, DefaultRootWindow(display), 245, 120, 1, 1, AllPlanes,
-                            ZPixmap);
+  XImage* image =
+      XGetImage(display, DefaultRootWindow(display), 245, 120, 1, 1, AllPlanes, ZPixmap);
   if (image == nullptr) return false;
   const unsigned long pixel = XGetPixel(image, 0, 0);
   XDestroyImage(image);
@@ -188,22 +188,24 @@ int main(int argc, char** argv) {
     OneRun(display, watch, argv[1], 0);  // warms the plugin registry and the file cache
     for (int i = 0; i < runs; ++i) {
       const Run run = OneRun(display, watch, argv[1], links);
-      std::printf("run %d: from exec %.1f ms, from the window mapped %.1f ms, window mapped "
-                  "%.1f ms after exec\n",
-                  i + 1, run.from_exec, run.from_map, run.from_exec - run.from_map);
+      std::printf(
+          "run %d: from exec %.1f ms, from the window mapped %.1f ms, window mapped "
+          "%.1f ms after exec\n",
+          i + 1, run.from_exec, run.from_map, run.from_exec - run.from_map);
       from_exec.push_back(run.from_exec);
       from_map.push_back(run.from_map);
       before_map.push_back(run.from_exec - run.from_map);
     }
   }
-  const Spread exec = SpreadOf(from_exec), map = SpreadOf(from_map),
-               before = SpreadOf(before_map);
-  std::printf("start to first picture, less the 500 ms wait: median %.0f ms, min %.0f, max %.0f "
-              "(%d runs, %d dangling links ahead)\n",
-              exec.median, exec.min, exec.max, runs, links);
-  std::printf("window mapped to first picture, less the 500 ms wait: median %.1f ms, min %.1f, "
-              "max %.1f\n",
-              map.median, map.min, map.max);
+  const Spread exec = SpreadOf(from_exec), map = SpreadOf(from_map), before = SpreadOf(before_map);
+  std::printf(
+      "start to first picture, less the 500 ms wait: median %.0f ms, min %.0f, max %.0f "
+      "(%d runs, %d dangling links ahead)\n",
+      exec.median, exec.min, exec.max, runs, links);
+  std::printf(
+      "window mapped to first picture, less the 500 ms wait: median %.1f ms, min %.1f, "
+      "max %.1f\n",
+      map.median, map.min, map.max);
   std::printf("exec to window mapped: median %.1f ms, min %.1f, max %.1f\n", before.median,
               before.min, before.max);
   XCloseDisplay(display);
