@@ -27,6 +27,11 @@ line ~ /^start to first picture/ {
   v[build, "start.median"] = num(f[11]); v[build, "start.min"] = num(f[14])
   v[build, "start.max"] = num(f[16])
 }
+line ~ /^window mapped to first picture/ {
+  split(line, f, /[ ,]+/)
+  v[build, "mapped.median"] = num(f[12]); v[build, "mapped.min"] = num(f[15])
+  v[build, "mapped.max"] = num(f[17])
+}
 line ~ /^after .* changes -> end:/ {
   split(line, f, /[ ,]+/)
   v[build, "flat.fds0"] = f[7]; v[build, "flat.fds1"] = f[9]
@@ -57,6 +62,11 @@ function faults_after(   m, n) {
   n = 0
   for (m in gaps) n += v["after", m ".other"] + v["after", m ".dropped"] + v["after", m ".disorder"]
   return n
+}
+function mapped(build) {
+  if (!((build, "mapped.median") in v)) return "no figure"
+  return sprintf("median %.1f ms (%.1f to %.1f)", v[build, "mapped.median"],
+                 v[build, "mapped.min"], v[build, "mapped.max"])
 }
 function cpu(build, m) {
   return ((build, m ".cpu") in v) ? sprintf("%.2f s/min", v[build, m ".cpu"]) : "no figure"
@@ -93,6 +103,9 @@ END {
     v["before", "start.median"], v["before", "start.min"], v["before", "start.max"],
     v["after", "start.median"], v["after", "start.min"], v["after", "start.max"],
     has("start.median") ? yes(v["after", "start.median"] <= 15) : "no figure"
+  printf "| 3 | the same, counted from the window mapped: median <= 15 ms beyond the 500 ms wait | %s | %s | %s |\n",
+    mapped("before"), mapped("after"),
+    has("mapped.median") ? yes(v["after", "mapped.median"] <= 15) : "no figure"
   if (has("gap-mjpeg.cpu")) r = v["after", "gap-mjpeg.cpu"] / v["before", "gap-mjpeg.cpu"]
   printf "| 2 | CPU per playback minute, MJPEG: no higher than before | %s | %s (%.2fx) | %s |\n",
     cpu("before", "gap-mjpeg"), cpu("after", "gap-mjpeg"), r,

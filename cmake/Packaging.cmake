@@ -15,10 +15,12 @@ target_sources(QuorvelPlayer PRIVATE ${CMAKE_BINARY_DIR}/generated/version_note.
 
 # The package installs everything (program and session components) with the program's tree
 # under the configured prefix. Its Depends are the shared libraries dpkg-shlibdeps finds
-# (Qt, GStreamer core with fakesink, libsystemd, ...) plus the plugin packages that the player
-# loads by element name and so no linker sees: uridecodebin/decodebin, videoconvertscale,
-# audioconvert, audioresample and volume (plugins-base), avidemux and jpegdec (plugins-good),
-# the avdec_* decoders (libav) and ximagesink (x). adduser creates the quorvel group.
+# (Qt, GStreamer core with fakesink, libsystemd, ...) plus what the player loads by name and so
+# no linker sees: the crash reports' disassembler libcapstone4, loaded when a report first
+# needs it, and the plugin packages of the elements it makes by name: uridecodebin/decodebin,
+# videoconvertscale, audioconvert, audioresample and volume (plugins-base), avidemux and
+# jpegdec (plugins-good), the avdec_* decoders (libav) and ximagesink (x). adduser creates the
+# quorvel group.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvel-player)
 # The package and cpack's work folder go into the build folder, wherever cpack is run from.
@@ -40,7 +42,7 @@ fill the folder and run the show; a systemd user service restarts it after any f
 Product version ${QUORVEL_PRODUCT_VERSION}, file version ${PROJECT_VERSION}.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "adduser, gstreamer1.0-plugins-base (>= 1.22), gstreamer1.0-plugins-good (>= 1.22), gstreamer1.0-libav (>= 1.22), gstreamer1.0-x (>= 1.22)")
+    "adduser, libcapstone4, gstreamer1.0-plugins-base (>= 1.22), gstreamer1.0-plugins-good (>= 1.22), gstreamer1.0-libav (>= 1.22), gstreamer1.0-x (>= 1.22)")
 
 set(QUORVEL_PREFIX ${CMAKE_INSTALL_PREFIX})
 foreach(script postinst postrm)

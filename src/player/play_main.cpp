@@ -85,8 +85,8 @@ void TfrmQuorvelPlayer::FormShow() {
 // Also an outside request for the next file: what was prepared before is dropped, and the
 // next file is prepared again during the wait, so that its first picture comes at its end.
 // The wait counts from here: opening the file can hold this thread for a while (at the start,
-// until the media plugins loading beside it are loaded), and that time is part of the wait,
-// not added to it.
+// while the media plugins it needs are loaded), and that time is part of the wait, not added
+// to it.
 void TfrmQuorvelPlayer::WMAFTERSHOW(framework::TMessage&) {
   const auto wait_end = std::chrono::steady_clock::now() + kAfterShowWait;
   FilterGraph1.DropPrepared();

@@ -96,7 +96,6 @@ int RunShow(crash::ReporterScope& reporter) {
     return std::make_unique<player::TfrmQuorvelPlayer>(
         media::MakePlatformGraph(media::VideoOutputKind::kWindow));
   });
-  media_start.LoadPluginsAhead();
   framework::DisplayLossWatch display_loss([&reporter](const std::string& display) {
     reporter.Get().HandleFatal(std::make_exception_ptr(framework::EDisplayLost(display)),
                                "Application");

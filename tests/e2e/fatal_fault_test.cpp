@@ -59,6 +59,12 @@ TEST_F(FatalFaultTest, TheReportShowsEveryThreadWhereItWasAndThePlayersOwnSource
                               "\r\ndisassembly:\r\n  ", "\r\nthreads:\r\n"}) {
     EXPECT_NE(report.find(section), std::string::npos) << section;
   }
+  // The disassembler, which the program loads only when a report needs it, decoded the code
+  // where the UI thread was.
+  std::string code = report.substr(report.find("\r\ndisassembly:\r\n"));
+  code = code.substr(0, code.find("\r\n\r\n"));
+  EXPECT_NE(code.find("\r\n  => 0000"), std::string::npos) << code;
+  EXPECT_EQ(code.find("(no "), std::string::npos) << code;
   // The UI thread got the signal in its event loop, reached from main.
   const std::string stack = report.substr(report.find("\r\ncrash stack:\r\n"));
   EXPECT_NE(stack.find(" main+0x"), std::string::npos);

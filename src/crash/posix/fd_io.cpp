@@ -18,15 +18,19 @@ int OpenRegularFile(const char* path, int flags, mode_t mode) {
   return -1;
 }
 
-bool ReadAll(int fd, std::string& content) {
+bool ReadPieces(int fd, const std::function<void(std::string_view)>& take) {
   char buffer[65536];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n == 0) return true;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
-    content.append(buffer, static_cast<std::size_t>(n));
+    take(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
+}
+
+bool ReadAll(int fd, std::string& content) {
+  return ReadPieces(fd, [&content](std::string_view piece) { content.append(piece); });
 }
 
 bool WriteAll(int fd, std::string_view content) {

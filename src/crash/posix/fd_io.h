@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ namespace crash {
 // (close-on-exec; O_NONBLOCK stays set, which a regular file ignores) or -1.
 // Async-signal-safe.
 int OpenRegularFile(const char* path, int flags, mode_t mode = 0644);
+
+// Hands everything left to read from `fd` to `take`, a piece at a time in order (each piece
+// valid only during the call); false on a read error.
+bool ReadPieces(int fd, const std::function<void(std::string_view)>& take);
 
 // Appends everything left to read from `fd` to `content`; false on a read error.
 bool ReadAll(int fd, std::string& content);

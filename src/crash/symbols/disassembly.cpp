@@ -1,11 +1,10 @@
 // Decoding with Capstone, the disassembler of Debian's libcapstone.
 #include "crash/symbols/disassembly.h"
 
-#include <capstone/capstone.h>
-
 #include <algorithm>
 
 #include "crash/memory_read.h"
+#include "crash/symbols/capstone_library.h"
 
 namespace crash {
 namespace {
@@ -17,9 +16,11 @@ constexpr std::size_t kLongestInstruction = 15;
 
 class Decoder {
  public:
-  Decoder() { open_ = cs_open(CS_ARCH_X86, CS_MODE_64, &handle_) == CS_ERR_OK; }
+  explicit Decoder(const CapstoneFunctions& capstone) : capstone_(capstone) {
+    open_ = capstone_.open(CS_ARCH_X86, CS_MODE_64, &handle_) == CS_ERR_OK;
+  }
   ~Decoder() {
-    if (open_) cs_close(&handle_);
+    if (open_) capstone_.close(&handle_);
   }
   Decoder(const Decoder&) = delete;
   Decoder& operator=(const Decoder&) = delete;
@@ -30,7 +31,7 @@ class Decoder {
     if (!open_) return lines;
     cs_insn* instructions = nullptr;
     const std::size_t count =
-        cs_disasm(handle_, code.data(), code.size(), address, 0, &instructions);
+        capstone_.disasm(handle_, code.data(), code.size(), address, 0, &instructions);
     for (std::size_t i = 0; i < count; ++i) {
       const cs_insn& instruction = instructions[i];
       std::string text = instruction.mnemonic;
@@ -38,13 +39,14 @@ class Decoder {
       lines.push_back({static_cast<std::uintptr_t>(instruction.address), std::move(text), false});
       sizes_.push_back(instruction.size);
     }
-    cs_free(instructions, count);
+    capstone_.free(instructions, count);
     return lines;
   }
 
   const std::vector<std::size_t>& Sizes() const { return sizes_; }
 
  private:
+  const CapstoneFunctions& capstone_;
   csh handle_ = 0;
   bool open_ = false;
   std::vector<std::size_t> sizes_;
@@ -65,8 +67,10 @@ std::vector<DisassemblyLine> DisassembleAround(std::uintptr_t crash_address,
   const bool known = function_start != 0 && function_start <= crash_address &&
                      crash_address - function_start <= kMaxLeadIn;
   const std::uintptr_t start = known ? function_start : crash_address;
+  const CapstoneFunctions* capstone = Capstone();
+  if (capstone == nullptr) return {{crash_address, "(no disassembler on this machine)", true}};
   const std::vector<std::uint8_t> code = ReadCode(start, crash_address, limit);
-  Decoder decoder;
+  Decoder decoder(*capstone);
   std::vector<DisassemblyLine> lines = decoder.Decode(code, start);
   const auto& sizes = decoder.Sizes();
   std::size_t crash = lines.size();

@@ -29,7 +29,4 @@ PlatformStart::~PlatformStart() {
 // The apartment was joined by the constructor.
 void PlatformStart::WaitForFramework() {}
 
-// DirectShow loads a file's filters as it renders the file; none can be loaded ahead.
-void PlatformStart::LoadPluginsAhead() {}
-
 }  // namespace media

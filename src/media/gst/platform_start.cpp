@@ -7,33 +7,27 @@
 namespace media {
 namespace {
 
-// What the graph uses for an AVI file: finding its type, demuxing, the usual decoders,
-// conversion and sound.
-constexpr const char* kPluginsForAvi[] = {
-    "typefindfunctions", "playback",     "avi",           "jpeg",   "libav",
-    "videoconvertscale", "audioconvert", "audioresample", "volume", "coreelements",
-};
+// What the graph's activation makes its renderer of: the converter-scaler, the caps filter and
+// the X drawing sink. Loading a plugin holds the registry, so these are loaded with the
+// framework, before the activation needs them, and not beside it.
+constexpr const char* kPluginsForRenderer[] = {"coreelements", "videoconvertscale", "ximagesink"};
 
 }  // namespace
 
-PlatformStart::PlatformStart() : framework_([] { gst_init(nullptr, nullptr); }) {}
+PlatformStart::PlatformStart()
+    : framework_([] {
+        gst_init(nullptr, nullptr);
+        for (const char* name : kPluginsForRenderer) {
+          const Owned<GstPlugin> plugin(gst_plugin_load_by_name(name));
+        }
+      }) {}
 
 PlatformStart::~PlatformStart() {
   WaitForFramework();
-  if (plugins_.joinable()) plugins_.join();
 }
 
 void PlatformStart::WaitForFramework() {
   if (framework_.joinable()) framework_.join();
-}
-
-void PlatformStart::LoadPluginsAhead() {
-  if (plugins_.joinable()) return;
-  plugins_ = std::thread([] {
-    for (const char* name : kPluginsForAvi) {
-      const Owned<GstPlugin> plugin(gst_plugin_load_by_name(name));
-    }
-  });
 }
 
 }  // namespace media
