@@ -222,6 +222,14 @@ framework::TUiWait::Outcome GstGraphBackend::WaitForTurn(
   return preroll_wait_.Wait(look, deadline, closing_);
 }
 
+// A wait that ended unsettled: the program is to close, or the bound passed.
+GstGraphBackend::Preroll GstGraphBackend::Unsettled(framework::TUiWait::Outcome outcome,
+                                                    GraphFailure& failure) {
+  if (outcome == framework::TUiWait::Outcome::kClosing) return Preroll::kClosing;
+  failure = {codes::VFW_E_TIMEOUT, StatusText(codes::VFW_E_TIMEOUT)};
+  return Preroll::kFailed;
+}
+
 GstGraphBackend::Preroll GstGraphBackend::WaitForOpening(
     GstFileSession& session, std::chrono::steady_clock::time_point asked, GraphFailure& failure) {
   const OpeningTurn& turn = session.Turn();
@@ -238,9 +246,7 @@ GstGraphBackend::Preroll GstGraphBackend::WaitForOpening(
     case OpeningTurn::Verdict::kTimedOut:
       break;
   }
-  if (outcome == framework::TUiWait::Outcome::kClosing) return Preroll::kClosing;
-  failure = {codes::VFW_E_TIMEOUT, StatusText(codes::VFW_E_TIMEOUT)};
-  return Preroll::kFailed;
+  return Unsettled(outcome, failure);
 }
 
 GstGraphBackend::Preroll GstGraphBackend::WaitForPreroll(
@@ -257,9 +263,7 @@ GstGraphBackend::Preroll GstGraphBackend::WaitForPreroll(
     return Preroll::kFailed;
   }
   if (file_.preroll_done) return Preroll::kDone;
-  if (outcome == framework::TUiWait::Outcome::kClosing) return Preroll::kClosing;
-  failure = {codes::VFW_E_TIMEOUT, StatusText(codes::VFW_E_TIMEOUT)};
-  return Preroll::kFailed;
+  return Unsettled(outcome, failure);
 }
 
 // Takes the file's chain out of the graph and stops it at once.

@@ -125,6 +125,7 @@ class GstGraphBackend : public GraphBackend {
   framework::TUiWait::Outcome WaitForTurn(const std::function<bool()>& settled,
                                           std::chrono::steady_clock::time_point asked,
                                           std::chrono::steady_clock::time_point deadline);
+  static Preroll Unsettled(framework::TUiWait::Outcome outcome, GraphFailure& failure);
   Preroll WaitForOpening(GstFileSession& session, std::chrono::steady_clock::time_point asked,
                          GraphFailure& failure);
   Preroll WaitForPreroll(std::chrono::steady_clock::time_point asked,
