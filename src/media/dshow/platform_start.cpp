@@ -1,7 +1,7 @@
 #include "media/platform_start.h"
 #include "media/dshow/dshow_api.h"
-#include "media/dshow/file_opening.h"
 #include "media/dshow/platform_error.h"
+#include "media/dshow/platform_thread.h"
 
 namespace media {
 
@@ -15,11 +15,12 @@ PlatformStart::PlatformStart() {
 }
 
 // Leaving the apartment unloads the platform's modules that were loaded in it. A build of a
-// given-up graph that never returned still runs inside them, and so do their own threads:
-// the process then ends here, at once, with the exit code of a normal end, without unloading
-// anything under them (Wine's parser crashes the process otherwise).
+// given-up graph that never returned, or the stop of a stalled file's graph (still held by its
+// reader, or releasing the graph once the share has answered), may still run inside them, and
+// so do their own threads: the process then ends here, at once, with the exit code of a normal
+// end, without unloading anything under them (Wine's parser crashes the process otherwise).
 PlatformStart::~PlatformStart() {
-  if (FileOpening::Unfinished() == 0) {
+  if (UnfinishedPlatformThreads() == 0) {
     CoUninitialize();
   } else {
     TerminateProcess(GetCurrentProcess(), 0);
