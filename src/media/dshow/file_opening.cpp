@@ -59,9 +59,9 @@ std::shared_ptr<FileOpening> FileOpening::Start(ComPtr<IGraphBuilder> graph, std
   state->path = std::move(path);
   state->wait = std::move(wait);
   state->told = std::move(settled);
-  // A build that never returns keeps its thread, and nothing waits for it. The thread lets go
-  // of its graph before it tells the outcome: a graph whose opening has settled is the UI
-  // thread's alone, released there.
+  // A build that never returns keeps its thread, and nothing waits for it without a bound. The
+  // thread lets go of its graph before it tells the outcome: a graph whose opening has settled
+  // is the UI thread's alone, released there.
   StartPlatformThread([state] {
     HRESULT result = S_OK;
     {
