@@ -1,13 +1,13 @@
 #include "media/dshow/file_graph.h"
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 #include "framework/catch_point.h"
 #include "framework/win32/com_apartment.h"
 #include "media/dshow/pins.h"
 #include "media/dshow/platform_error.h"
+#include "media/dshow/platform_thread.h"
 
 namespace media {
 namespace {
@@ -201,12 +201,12 @@ void FileGraph::CancelPending() {
 }
 
 void FileGraph::StopAside() {
-  std::thread([control = control_, graph = graph_]() mutable {
+  StartPlatformThread([control = control_, graph = graph_]() mutable {
     const framework::ComApartment apartment(COINIT_MULTITHREADED);
     if (control) control->Stop();
     control.Reset();
     graph.Reset();
-  }).detach();
+  });
 }
 
 void FileGraph::GiveUp() {

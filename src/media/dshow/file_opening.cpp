@@ -5,11 +5,10 @@
 
 #include "framework/win32/com_apartment.h"
 #include "media/dshow/platform_error.h"
+#include "media/dshow/platform_thread.h"
 
 namespace media {
 namespace {
-
-std::atomic<int> g_unfinished{0};
 
 // How long a locked file is left before it is tried again.
 constexpr std::chrono::milliseconds kLockedRetry{200};
@@ -60,11 +59,10 @@ std::shared_ptr<FileOpening> FileOpening::Start(ComPtr<IGraphBuilder> graph, std
   state->path = std::move(path);
   state->wait = std::move(wait);
   state->told = std::move(settled);
-  // Detached: a build that never returns keeps its thread, and nothing waits for it.
-  ++g_unfinished;
-  // The thread lets go of its graph before it tells the outcome: a graph whose opening has
-  // settled is the UI thread's alone, released there.
-  std::thread([state] {
+  // A build that never returns keeps its thread, and nothing waits for it without a bound. The
+  // thread lets go of its graph before it tells the outcome: a graph whose opening has settled
+  // is the UI thread's alone, released there.
+  StartPlatformThread([state] {
     HRESULT result = S_OK;
     {
       // The thread's multithreaded apartment, for as long as it builds.
@@ -75,8 +73,7 @@ std::shared_ptr<FileOpening> FileOpening::Start(ComPtr<IGraphBuilder> graph, std
     state->Tell(result);
     state->wait->Wake();
     if (state->told) state->told();
-    --g_unfinished;
-  }).detach();
+  });
   return std::make_shared<FileOpening>(state);
 }
 
@@ -90,10 +87,6 @@ bool FileOpening::Settled() const {
 
 void FileOpening::GiveUp() {
   state_->given_up = true;
-}
-
-int FileOpening::Unfinished() {
-  return g_unfinished;
 }
 
 }  // namespace media

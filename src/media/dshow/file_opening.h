@@ -43,9 +43,6 @@ class FileOpening {
   // under way goes on until it returns.
   void GiveUp();
 
-  // Any thread: the number of builds that have not returned, given up or not.
-  static int Unfinished();
-
   struct State;
   explicit FileOpening(std::shared_ptr<State> state) : state_(std::move(state)) {}
 

@@ -1,9 +1,17 @@
 #include "media/platform_start.h"
 #include "media/dshow/dshow_api.h"
-#include "media/dshow/file_opening.h"
 #include "media/dshow/platform_error.h"
+#include "media/dshow/platform_thread.h"
+
+#include <chrono>
 
 namespace media {
+namespace {
+
+// How long the end waits for the platform's threads (see ~PlatformStart).
+constexpr std::chrono::seconds kPlatformThreadsEnd{2};
+
+}  // namespace
 
 // DirectShow is COM: the UI thread, which makes and drives the graph and receives its events
 // as window messages, joins a single-threaded apartment here, before the application object
@@ -14,12 +22,15 @@ PlatformStart::PlatformStart() {
   CheckPlatform(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 }
 
-// Leaving the apartment unloads the platform's modules that were loaded in it. A build of a
-// given-up graph that never returned still runs inside them, and so do their own threads:
-// the process then ends here, at once, with the exit code of a normal end, without unloading
-// anything under them (Wine's parser crashes the process otherwise).
+// Leaving the apartment unloads the platform's modules that were loaded in it, and the end of
+// the process that follows tears down what those modules run on. A build of a file, or the
+// stop of a stalled file's graph, may still run inside them on a thread of its own: one that
+// is about to end (a stop whose share has just answered again, releasing its graph) is given a
+// moment to, as a process that ends under such a thread can crash (under Wine it does). One
+// held longer (a share that never answers) is left: the process then ends here, with the exit
+// code of a normal end, without unloading anything under it.
 PlatformStart::~PlatformStart() {
-  if (FileOpening::Unfinished() == 0) {
+  if (AwaitPlatformThreads(kPlatformThreadsEnd)) {
     CoUninitialize();
   } else {
     TerminateProcess(GetCurrentProcess(), 0);

@@ -17,6 +17,7 @@
 #include "base/win32/wide_text.h"
 #include "media/dshow/dshow_graph_backend.h"
 #include "media/dshow/pins.h"
+#include "media/dshow/platform_thread.h"
 #include "media/stall_watch.h"
 #include "test_window.h"
 
@@ -628,6 +629,30 @@ TEST_F(HeldShare, LeavingAStalledFileDoesNotWaitForTheHeldReader) {
     Activate();
     EXPECT_TRUE(PlaysToItsEnd(ClipPath("red.avi")));
   }
+}
+
+// The stalled file's graph is stopped on a thread of its own, which the held reader holds, and
+// which lets go of the graph once the share answers again: it is counted as a thread still in
+// the platform's modules until then, and the program's end, which waits a moment for such
+// threads, waits for it only as long as its bound while the share holds it, and sees it end
+// once the share has answered.
+TEST_F(HeldShare, TheStopOfAStalledFileIsCountedUntilItHasLetGoOfItsGraph) {
+  ASSERT_FALSE(Share().empty()) << "QUORVEL_HELD_SHARE names no held share: ctest mounts it";
+  // A test before may have left its stops to end as it released the share.
+  ASSERT_TRUE(AwaitPlatformThreads(std::chrono::milliseconds(kPlayBound)));
+  Play(Share() + "/clip.avi");
+  const TGraphEvent* event = FirstEvent(kPlayBound);
+  ASSERT_NE(event, nullptr);
+  ASSERT_EQ(event->Code, EC_ERROR_STILLPLAYING);
+
+  backend_.Clear();
+  ASSERT_TRUE(backend_.GraphGivenUp());
+  EXPECT_EQ(UnfinishedPlatformThreads(), 1) << "the stop, held by the reader";
+  EXPECT_FALSE(AwaitPlatformThreads(std::chrono::milliseconds(500)));
+  Release();
+  EXPECT_TRUE(AwaitPlatformThreads(std::chrono::milliseconds(kPlayBound)))
+      << "the stop ended once the share answered";
+  EXPECT_EQ(UnfinishedPlatformThreads(), 0);
 }
 
 // Each picture stands twice as long as the limit: delivered with its whole time ahead, it is
