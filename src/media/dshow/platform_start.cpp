@@ -8,8 +8,9 @@
 namespace media {
 namespace {
 
-// How long the end waits for the platform's threads (see ~PlatformStart).
-constexpr std::chrono::seconds kPlatformThreadsEnd{2};
+// How long the end waits for the platform's threads (see ~PlatformStart): a stop that is about
+// to end takes 10 to 25 ms, and a close request still ends the program within a second.
+constexpr std::chrono::milliseconds kPlatformThreadsEnd{500};
 
 }  // namespace
 
