@@ -21,15 +21,21 @@ HANDLE EndedEvent() {
 }  // namespace
 
 // Counted before the thread exists, so that no moment passes where it runs uncounted; the count
-// drops only after `work` and its captures are gone, as those may hold the platform's objects.
+// drops only after `work` and its captures are gone, as those may hold the platform's objects,
+// or at once when no thread could be made.
 void StartPlatformThread(std::function<void()> work) {
   EndedEvent();
   ++g_unfinished;
-  std::thread([work = std::move(work)]() mutable {
-    std::exchange(work, nullptr)();
+  try {
+    std::thread([work = std::move(work)]() mutable {
+      std::exchange(work, nullptr)();
+      --g_unfinished;
+      SetEvent(EndedEvent());
+    }).detach();
+  } catch (...) {
     --g_unfinished;
-    SetEvent(EndedEvent());
-  }).detach();
+    throw;
+  }
 }
 
 int UnfinishedPlatformThreads() {
