@@ -5,12 +5,13 @@
 //           interval (a seamless change is 0), over every change;
 //   changes how many clip changes happened in the time;
 //   flat    open descriptors, threads and resident memory after warm-up and at the end.
-// A frame reaches the screen when it arrives at the renderer (a preroll frame, or a late
-// one) or at its presentation time, whichever is later, unless the renderer drops it as too
-// late. Each clip is one solid colour, and a frame is told to be of a clip by the colour at
-// its centre, not by the stream it came in: a file opened ahead of its turn may send its own
-// stream's events, or its first picture, towards the renderer before that picture shows, and
-// only what is drawn counts. A change to a colour other than the next clip's in the play
+// A frame reaches the screen when the drawing element has drawn it: the bench wraps that
+// element's drawing call, which every picture drawn passes (one drawn in preroll, one drawn
+// while playing, a late one) and which a picture dropped as too late never reaches. Each clip
+// is one solid colour, and a frame is told to be of a clip by the colour at its centre, not by
+// the stream it came in: a file opened ahead of its turn may send its own stream's events, or
+// its first picture, towards the renderer before that picture shows, and only what is drawn
+// counts. A change to a colour other than the next clip's in the play
 // order is counted apart ("out of order") and not taken as a gap.
 //
 //   cpu     the process's CPU time per minute of playback; with --floor the same files are only
@@ -21,6 +22,7 @@
 //               [--warm-up N] [--rss-every N] [--floor]
 #include <gst/base/gstbasesink.h>
 #include <gst/gst.h>
+#include <gst/video/gstvideosink.h>
 #include <gst/video/video.h>
 #include <sys/resource.h>
 
@@ -89,59 +91,23 @@ constexpr const char* kColourNames[] = {"red", "green", "blue", "white"};
 constexpr int kClipColours = 4;
 constexpr double kFrameIntervalMs = 40.0;  // the clips' 25 frames a second
 
-// A frame that arrived at the renderer. A preroll frame is drawn as it arrives; whether the
-// renderer drew a frame that arrived while it played is known only when the next one arrives,
-// from the renderer's count of frames drawn (it drops a frame that comes too late, or falls
-// outside the stream's segment).
-struct Frame {
-  Colour colour = Colour::Other;
-  GstClockTime shown = GST_CLOCK_TIME_NONE;
-  bool preroll = false;
-  guint64 rendered_before = 0;
-};
-
-// What the probe on the renderer's input saw; written on the renderer's streaming thread
-// (one at a time: the probe runs under the pad's stream lock), read by the bench's thread.
+// What the drawing element drew; written on the renderer's streaming thread, read by the
+// bench's thread.
 struct Screen {
   std::mutex mutex;
-  bool pending = false;  // `arrived` is waiting to be known drawn or dropped
-  Frame arrived;
   Colour showing = Colour::Other;                 // the clip whose frames are on the screen
   GstClockTime last_frame = GST_CLOCK_TIME_NONE;  // the last of them drawn
   std::vector<double> gaps_ms;
   int changes = 0;       // to the next clip in the play order
   int out_of_order = 0;  // to any other clip
   int frames = 0;        // drawn
-  int dropped = 0;       // not drawn by the renderer
+  int arrived = 0;       // at the drawing element
+  // The picture drawn last: the drawing element draws a picture again, in the same place, when
+  // it draws a preroll picture and then plays it.
+  const GstBuffer* drawn_last = nullptr;
+  GstClockTime drawn_last_pts = GST_CLOCK_TIME_NONE;
   int other_frames = 0;  // drawn, of no clip's colour (black, say)
 };
-
-// When `buffer`, arriving at the renderer's input `pad`, is drawn: at once, in preroll or
-// when it is late; otherwise at the time the renderer waits for (the buffer's running time in
-// its segment, with the renderer's own offset, latency and render delay, on the clock from
-// the renderer's base time). Sets `preroll` when the renderer is not playing.
-GstClockTime ShownAt(GstPad* pad, GstBuffer* buffer, bool& preroll) {
-  GstElement* sink = GST_ELEMENT(GST_PAD_PARENT(pad));
-  GstClock* clock = gst_system_clock_obtain();
-  GstClockTime now = gst_clock_get_time(clock);
-  gst_object_unref(clock);
-  preroll = GST_STATE(sink) != GST_STATE_PLAYING;
-  if (preroll) return now;
-  const GstSegment* segment = nullptr;
-  GstEvent* event = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
-  if (event == nullptr) return now;
-  gst_event_parse_segment(event, &segment);
-  const GstClockTime running =
-      gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
-  gst_event_unref(event);
-  if (!GST_CLOCK_TIME_IS_VALID(running)) return now;
-  GstBaseSink* renderer = GST_BASE_SINK(sink);
-  const gint64 wait = static_cast<gint64>(gst_element_get_base_time(sink) + running) +
-                      gst_base_sink_get_ts_offset(renderer) +
-                      static_cast<gint64>(gst_base_sink_get_latency(renderer)) -
-                      static_cast<gint64>(gst_base_sink_get_render_delay(renderer));
-  return std::max(now, static_cast<GstClockTime>(std::max<gint64>(wait, 0)));
-}
 
 // The colour at the centre of a picture in the renderer's input format (the screen's RGB).
 Colour ColourOf(GstPad* pad, GstBuffer* buffer) {
@@ -172,72 +138,69 @@ Colour ColourOf(GstPad* pad, GstBuffer* buffer) {
   return Colour::Other;
 }
 
-guint64 RenderedBy(GstElement* sink) {
-  GstStructure* stats = nullptr;
-  g_object_get(sink, "stats", &stats, nullptr);
-  guint64 rendered = 0;
-  if (stats != nullptr) {
-    gst_structure_get_uint64(stats, "rendered", &rendered);
-    gst_structure_free(stats);
-  }
-  return rendered;
-}
-
 // A frame the renderer drew: a change when its colour is another clip's.
-void Drawn(Screen& screen, const Frame& frame) {
+void Drawn(Screen& screen, Colour colour, GstClockTime shown) {
   ++screen.frames;
-  if (frame.colour == Colour::Other) {
+  if (colour == Colour::Other) {
     ++screen.other_frames;
     return;
   }
-  if (frame.colour != screen.showing && screen.showing != Colour::Other) {
+  if (colour != screen.showing && screen.showing != Colour::Other) {
     const auto next = static_cast<Colour>((static_cast<int>(screen.showing) + 1) % kClipColours);
-    if (frame.colour == next) {
+    if (colour == next) {
       ++screen.changes;
-      screen.gaps_ms.push_back((static_cast<double>(frame.shown) - screen.last_frame) / 1e6 -
+      screen.gaps_ms.push_back((static_cast<double>(shown) - screen.last_frame) / 1e6 -
                                kFrameIntervalMs);
     } else {
       ++screen.out_of_order;
     }
   }
-  screen.showing = frame.colour;
-  screen.last_frame = frame.shown;
+  screen.showing = colour;
+  screen.last_frame = shown;
 }
 
-// Whether the renderer drew the frame that arrived before, now that it is done with it. Its
-// count of frames drawn starts again from 0 when it is flushed, which a frame is told of
-// first (the flush's end is serialized); a count that went back (a restart of the renderer)
-// leaves it unknown, and the frame is taken as drawn.
-void Settle(Screen& screen, guint64 rendered) {
-  if (!screen.pending) return;
-  screen.pending = false;
-  const Frame& frame = screen.arrived;
-  if (frame.preroll || rendered != frame.rendered_before)
-    Drawn(screen, frame);
-  else
-    ++screen.dropped;
-}
+// The drawing element's own drawing call, and the screen the bench keeps; set once, before
+// the renderer first draws.
+using ShowFrame = GstFlowReturn (*)(GstVideoSink*, GstBuffer*);
+ShowFrame g_show_frame = nullptr;
+Screen* g_screen = nullptr;
 
-// On the renderer's streaming thread, under its input's stream lock: the renderer is done with
-// the frame before each frame or serialized event that reaches its input.
-GstPadProbeReturn OnRendererInput(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
-  auto* screen = static_cast<Screen*>(data);
-  if (info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
-    if (!GST_EVENT_IS_SERIALIZED(GST_PAD_PROBE_INFO_EVENT(info))) return GST_PAD_PROBE_OK;
-    const guint64 rendered = RenderedBy(GST_ELEMENT(GST_PAD_PARENT(pad)));
-    std::lock_guard lock(screen->mutex);
-    Settle(*screen, rendered);
-    return GST_PAD_PROBE_OK;
+// On the renderer's streaming thread: the picture is on the screen once the drawing call
+// returns having drawn it.
+GstFlowReturn ShowFrameSeen(GstVideoSink* sink, GstBuffer* buffer) {
+  const GstFlowReturn drawn = g_show_frame(sink, buffer);
+  if (drawn != GST_FLOW_OK) return drawn;
+  GstClock* clock = gst_system_clock_obtain();
+  const GstClockTime now = gst_clock_get_time(clock);
+  gst_object_unref(clock);
+  const Colour colour = ColourOf(GST_BASE_SINK_PAD(sink), buffer);
+  std::lock_guard lock(g_screen->mutex);
+  if (buffer == g_screen->drawn_last && GST_BUFFER_PTS(buffer) == g_screen->drawn_last_pts) {
+    return drawn;
   }
-  GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-  const guint64 rendered = RenderedBy(GST_ELEMENT(GST_PAD_PARENT(pad)));
-  Frame frame{ColourOf(pad, buffer), GST_CLOCK_TIME_NONE, false, rendered};
-  frame.shown = ShownAt(pad, buffer, frame.preroll);
+  g_screen->drawn_last = buffer;
+  g_screen->drawn_last_pts = GST_BUFFER_PTS(buffer);
+  Drawn(*g_screen, colour, now);
+  return drawn;
+}
+
+// On the renderer's streaming thread: a picture arrives at the drawing element.
+GstPadProbeReturn OnDrawingInput(GstPad*, GstPadProbeInfo*, gpointer data) {
+  auto* screen = static_cast<Screen*>(data);
   std::lock_guard lock(screen->mutex);
-  Settle(*screen, rendered);
-  screen->arrived = frame;
-  screen->pending = true;
+  ++screen->arrived;
   return GST_PAD_PROBE_OK;
+}
+
+// Wraps the drawing call of the class of `drawing`, the renderer's drawing element.
+void WatchDrawing(GstElement* drawing, Screen& screen) {
+  g_screen = &screen;
+  auto* klass = GST_VIDEO_SINK_CLASS(G_OBJECT_GET_CLASS(drawing));
+  g_show_frame = klass->show_frame;
+  klass->show_frame = &ShowFrameSeen;
+  GstPad* input = gst_element_get_static_pad(drawing, "sink");
+  gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_BUFFER, &OnDrawingInput, &screen, nullptr);
+  gst_object_unref(input);
 }
 
 int Count(const char* folder) {
@@ -350,13 +313,7 @@ int main(int argc, char** argv) {
   form.FormCreate();
   Screen screen;
   // At the element that draws, after the renderer's conversion.
-  GstPad* input = gst_element_get_static_pad(
-      media::DrawingElement(media::ElementOf(form.VideoWindow1->Filter())), "sink");
-  gst_pad_add_probe(
-      input,
-      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-      &OnRendererInput, &screen, nullptr);
-  gst_object_unref(input);
+  WatchDrawing(media::DrawingElement(media::ElementOf(form.VideoWindow1->Filter())), screen);
   // Showing the form runs its OnShow, as in the program; calling it again would ask for the
   // next file a second time, a 500 ms wait at the first change.
   form.SetVisible(true);
@@ -407,7 +364,7 @@ int main(int argc, char** argv) {
   std::printf(
       "frames drawn of no clip's colour %d, not drawn by the renderer %d; "
       "changes out of the play order %d\n",
-      screen.other_frames, screen.dropped, screen.out_of_order);
+      screen.other_frames, screen.arrived - screen.frames, screen.out_of_order);
   std::printf("gap ms: median %.1f  p95 %.1f  max %.1f\n", Percentile(screen.gaps_ms, 0.5),
               Percentile(screen.gaps_ms, 0.95), Percentile(screen.gaps_ms, 1.0));
   std::printf("player %s: cpu %.2f s per playback minute\n", options.set.c_str(), cpu_per_minute);
