@@ -102,6 +102,9 @@ struct Screen {
   int out_of_order = 0;  // to any other clip
   int frames = 0;        // drawn
   int arrived = 0;       // at the drawing element
+  // Of them, those that arrived before the last picture drawn: a picture that arrived after
+  // it may still be waiting for its time when the bench ends.
+  int arrived_by_last = 0;
   // The picture drawn last: the drawing element draws a picture again, in the same place, when
   // it draws a preroll picture and then plays it.
   const GstBuffer* drawn_last = nullptr;
@@ -180,6 +183,7 @@ GstFlowReturn ShowFrameSeen(GstVideoSink* sink, GstBuffer* buffer) {
   }
   g_screen->drawn_last = buffer;
   g_screen->drawn_last_pts = GST_BUFFER_PTS(buffer);
+  g_screen->arrived_by_last = g_screen->arrived;
   Drawn(*g_screen, colour, now);
   return drawn;
 }
@@ -364,7 +368,7 @@ int main(int argc, char** argv) {
   std::printf(
       "frames drawn of no clip's colour %d, not drawn by the renderer %d; "
       "changes out of the play order %d\n",
-      screen.other_frames, screen.arrived - screen.frames, screen.out_of_order);
+      screen.other_frames, screen.arrived_by_last - screen.frames, screen.out_of_order);
   std::printf("gap ms: median %.1f  p95 %.1f  max %.1f\n", Percentile(screen.gaps_ms, 0.5),
               Percentile(screen.gaps_ms, 0.95), Percentile(screen.gaps_ms, 1.0));
   std::printf("player %s: cpu %.2f s per playback minute\n", options.set.c_str(), cpu_per_minute);

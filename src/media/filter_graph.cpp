@@ -223,15 +223,18 @@ void TFilterGraph::DeliverEvents() {
   }
 }
 
-// A file's end is told once its last picture has stood for its whole time: a platform that
-// signals the end as soon as the last picture is shown (DirectShow's renderer does) would
-// otherwise cut a slide show's last picture short. A take that ended almost at once has its
-// end told later too (TakePacer). The event goes back to the front of the queue and this
+// A file's end is told once its last picture has stood for its whole time, less the backend's
+// lead (EndLead): a platform that signals the end as soon as the last picture is shown
+// (DirectShow's renderer does) would otherwise cut a slide show's last picture short, and one
+// that signals it as the last picture arrives and runs the next file on that picture's end
+// (GStreamer) has the change made within the picture's last moments. A take that ended almost
+// at once has its end told later too (TakePacer). The event goes back to the front of the queue and this
 // delivery ends; a timer makes the next one.
 bool TFilterGraph::HoldEnd(TGraphEvent& event) {
   if (event.Code != EC_COMPLETE || end_held_) return false;
   const auto hold = std::max<TakePacer::Clock::duration>(
-      pacer_.HoldBeforeEnd(TakePacer::Clock::now()), TimeLeftToPlay(backend_->Progress()));
+      pacer_.HoldBeforeEnd(TakePacer::Clock::now()),
+      TimeLeftToPlay(backend_->Progress()) - backend_->EndLead());
   if (hold == TakePacer::Clock::duration::zero()) return false;
   end_held_ = true;
   {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -99,6 +100,11 @@ class GraphBackend {
   virtual void CheckProgress() {}
   // Where the file now running stands; empty values where the backend cannot tell. UI thread.
   virtual PlayProgress Progress() { return {}; }
+  // How long before the end of a file's last picture its end may be told (TFilterGraph holds
+  // it until then). A backend that runs the next file on the time where that picture ends,
+  // rather than at once, gives the change this long, so that the next file's first picture
+  // takes the frame slot right after it. Zero for one whose next file shows as it runs.
+  virtual std::chrono::milliseconds EndLead() const { return {}; }
 };
 
 }  // namespace media

@@ -26,15 +26,34 @@ const DeliveryMark& DeliveryMark::WatchNew(GstPad* input) {
   return *mark;
 }
 
-GstPadProbeReturn DeliveryMark::OnData(GstPad*, GstPadProbeInfo* info, gpointer self) {
+GstPadProbeReturn DeliveryMark::OnData(GstPad* pad, GstPadProbeInfo* info, gpointer self) {
   auto* mark = static_cast<DeliveryMark*>(self);
   if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
     mark->Took(GST_PAD_PROBE_INFO_BUFFER(info));
-  } else if (GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
-             GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
-    gst_event_copy_segment(event, &mark->segment_);
+    return GST_PAD_PROBE_OK;
+  }
+  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+  switch (GST_EVENT_TYPE(event)) {
+    case GST_EVENT_SEGMENT:
+      gst_event_copy_segment(event, &mark->segment_);
+      break;
+    case GST_EVENT_EOS:
+      mark->End(pad);
+      break;
+    default:
+      break;
   }
   return GST_PAD_PROBE_OK;
+}
+
+// A pad without an element (one being taken apart) has no one to tell.
+void DeliveryMark::End(GstPad* pad) {
+  ended_.store(true, std::memory_order_release);
+  GstElement* element = gst_pad_get_parent_element(pad);
+  if (element == nullptr) return;
+  gst_element_post_message(
+      element, gst_message_new_element(GST_OBJECT(element), gst_structure_new_empty(kEndMessage)));
+  gst_object_unref(element);
 }
 
 // A buffer without a time, or outside the segment, leaves the mark as it was.

@@ -151,6 +151,7 @@ void GstGraphBackend::Enter(std::unique_ptr<GstFileSession> session) {
     std::lock_guard lock(mutex_);
     file_ = FileState{};
     file_.number = numbers_.Enter();
+    file_.sound = current_->SoundMark();
   }
   if (!paused) PrerollFailed({codes::E_FAIL, "The graph could not be paused."});
   current_->SetVolume(platform_volume_);
@@ -318,6 +319,9 @@ GstBusSyncReply GstGraphBackend::OnBusMessage(GstBus*, GstMessage* message, gpoi
     case GST_MESSAGE_ASYNC_DONE:
       if (from_pipeline) graph.PrerollDone();
       break;
+    case GST_MESSAGE_ELEMENT:
+      if (gst_message_has_name(message, DeliveryMark::kEndMessage)) graph.Delivered();
+      break;
     case GST_MESSAGE_EOS:
       if (from_pipeline) graph.Ended();
       break;
@@ -340,7 +344,43 @@ void GstGraphBackend::PrerollDone() {
   preroll_wait_.Wake();
 }
 
+// A sink of the file in the graph was given the end of its stream. Once the renderer and the
+// file's sound both have it while the graph plays, the file has given all it has, and its end
+// is the end of its last picture or sound on the clock. It is told now, not when that time
+// comes (up to a frame interval later): the renderer holds the last picture until then, and
+// the next file, run within that time, takes the frame slot right after it (GstTimeLine). A
+// file whose end cannot be told so is told by the pipeline's EOS, as it comes.
+void GstGraphBackend::Delivered() {
+  GstElement* pipeline = members_.Pipeline();
+  GstClockTime until = GST_CLOCK_TIME_NONE;
+  {
+    std::lock_guard lock(mutex_);
+    if (!file_.prerolled || file_.ended || !members_.PictureMark().Ended()) return;
+    if (file_.sound != nullptr && !file_.sound->Ended()) return;
+    for (const DeliveryMark* mark : {&members_.PictureMark(), file_.sound}) {
+      if (mark == nullptr || !GST_CLOCK_TIME_IS_VALID(mark->Until())) continue;
+      if (!GST_CLOCK_TIME_IS_VALID(until) || mark->Until() > until) until = mark->Until();
+    }
+    if (!GST_CLOCK_TIME_IS_VALID(until)) return;
+    GST_OBJECT_LOCK(pipeline);
+    const bool playing = GST_STATE(pipeline) == GST_STATE_PLAYING &&
+                         GST_STATE_PENDING(pipeline) == GST_STATE_VOID_PENDING;
+    const GstClockTime base = GST_ELEMENT_CAST(pipeline)->base_time;
+    GST_OBJECT_UNLOCK(pipeline);
+    if (!playing) return;
+    file_.ended = true;
+    until += base;
+  }
+  time_line_.EndsAt(until);
+  progress_.Ended();
+  Post(EC_COMPLETE, {codes::S_OK, {}});
+}
+
 void GstGraphBackend::Ended() {
+  {
+    std::lock_guard lock(mutex_);
+    if (std::exchange(file_.ended, true)) return;
+  }
   time_line_.Ended(members_.Pipeline());
   progress_.Ended();
   Post(EC_COMPLETE, {codes::S_OK, {}});

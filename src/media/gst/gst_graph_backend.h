@@ -42,8 +42,9 @@ namespace media {
 //
 // Every bus message of the graph's pipeline is handled in the bus sync handler on the thread
 // that posted it, by one dispatch on its type; nothing is left on the bus. Events carry the
-// number of the file they belong to (FileNumbers). A file that runs right after the end of the
-// file before goes on on its time (GstTimeLine).
+// number of the file they belong to (FileNumbers). A file's end is told as soon as its sinks
+// have all it has (Delivered), and the file that runs right after goes on on its time
+// (GstTimeLine).
 class GstGraphBackend : public GraphBackend {
  public:
   // How long a running file may go on without progress before it counts as stalled; see
@@ -58,6 +59,8 @@ class GstGraphBackend : public GraphBackend {
   // How long the earlier files' chains may wait for the new file's first picture before they
   // are stopped anyway.
   static constexpr std::chrono::milliseconds kRetiredGrace{100};
+  // How long before the end of a file's last picture its end is told; see EndLead.
+  static constexpr std::chrono::milliseconds kEndLead{10};
 
   // `make_renderer`: the video output's renderer (MakeXRenderer, or MakeNullRenderer to run
   // without a display). `stall_limit`: see CheckProgress. `closing`: whether the program is
@@ -93,6 +96,9 @@ class GstGraphBackend : public GraphBackend {
   // A running file stalls by StallWatch's rule, with the stall limit given at construction.
   void CheckProgress() override;
   PlayProgress Progress() override;
+  // A change takes 1 to 2 ms; the lead leaves it room on a busy machine, and keeps the turn's
+  // decision within that time of the end.
+  std::chrono::milliseconds EndLead() const override { return kEndLead; }
 
   // The pipeline, for inspection by tests; null while no graph exists.
   GstElement* Pipeline() const { return members_.Pipeline(); }
@@ -107,12 +113,16 @@ class GstGraphBackend : public GraphBackend {
     bool prerolled = false;     // Render has returned successfully
     bool preroll_done = false;  // the pipeline reached PAUSED with this file
     std::optional<GraphFailure> preroll_error;
+    // The file's sound, from its entry; null for a file without sound.
+    const DeliveryMark* sound = nullptr;
+    bool ended = false;  // its end was told
   };
   enum class Preroll { kDone, kFailed, kClosing };
 
   // The bus sync handler: the one dispatch of the pipeline's messages, on the posting thread.
   static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
   void PrerollDone();
+  void Delivered();
   void Ended();
   void Failed(const GraphFailure& error);
 

@@ -7,11 +7,14 @@
 namespace media {
 
 // The graph's time across files. A file that runs right after the file before it ended goes
-// on on that file's time: its time starts at the moment the file before ended, so that its
-// first picture takes the frame slot after that file's last picture and its later pictures
-// keep the show's pace, however long the change itself took (2 to 5 ms). A file that runs
-// later (the first file, a file opened at its turn, one after a failure) starts its time
-// afresh as it runs, so that none of its first pictures is cut short or dropped as late.
+// on on that file's time: its time starts where the file before's last picture ends, so that
+// its first picture takes the frame slot after that picture and its later pictures keep the
+// show's pace. The end is known as the file before has given its sinks all it has, while its
+// last picture still shows (GstGraphBackend::Delivered): a change made within that picture's
+// time costs the show nothing, and one that takes longer is late by what it took beyond it. A
+// file that runs later (the first file, a file opened at its turn, one after a failure) starts
+// its time afresh as it runs, so that none of its first pictures is cut short or dropped as
+// late.
 class GstTimeLine {
  public:
   // How soon after the end of the file before a file must run to go on on its time: within
@@ -21,6 +24,8 @@ class GstTimeLine {
 
   // Any thread: the file in `pipeline` has ended, now.
   void Ended(GstElement* pipeline);
+  // Any thread: the file in the graph ends at `at` on the graph's clock, now or later.
+  void EndsAt(GstClockTime at) { ended_ = at; }
 
   // UI thread, before `pipeline`, PAUSED with the next file's first picture, goes to PLAYING:
   // sets the time the file's time starts from. Every run decides afresh; the end of the file
