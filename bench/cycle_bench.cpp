@@ -20,10 +20,7 @@
 //
 //   cycle_bench --set mjpeg|mpeg4-720p [--clip-seconds S] [--changes N | --seconds T]
 //               [--warm-up N] [--rss-every N] [--floor]
-#include <gst/base/gstbasesink.h>
 #include <gst/gst.h>
-#include <gst/video/gstvideosink.h>
-#include <gst/video/video.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -44,6 +41,7 @@
 #include "media/gst/renderer_bin.h"
 #include "player/play_main.h"
 #include "support/clips.h"
+#include "support/draw_log.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -112,28 +110,13 @@ struct Screen {
   int other_frames = 0;  // drawn, of no clip's colour (black, say)
 };
 
-// The colour at the centre of a picture in the renderer's input format (the screen's RGB).
-Colour ColourOf(GstPad* pad, GstBuffer* buffer) {
-  GstCaps* caps = gst_pad_get_current_caps(pad);
-  if (caps == nullptr) return Colour::Other;
-  GstVideoInfo info;
-  const bool known = gst_video_info_from_caps(&info, caps);
-  gst_caps_unref(caps);
-  GstVideoFrame frame;
-  if (!known || !GST_VIDEO_INFO_IS_RGB(&info) ||
-      !gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
-    return Colour::Other;
-  }
-  const int x = GST_VIDEO_FRAME_WIDTH(&frame) / 2, y = GST_VIDEO_FRAME_HEIGHT(&frame) / 2;
-  int rgb[3];
-  for (int c = 0; c < 3; ++c) {
-    const auto* row = static_cast<const guint8*>(GST_VIDEO_FRAME_COMP_DATA(&frame, c)) +
-                      y * GST_VIDEO_FRAME_COMP_STRIDE(&frame, c);
-    rgb[c] = row[x * GST_VIDEO_FRAME_COMP_PSTRIDE(&frame, c)];
-  }
-  gst_video_frame_unmap(&frame);
-  const bool r = rgb[0] > 160, g = rgb[1] > 160, b = rgb[2] > 160;
-  const bool r0 = rgb[0] < 90, g0 = rgb[1] < 90, b0 = rgb[2] < 90;
+// The colour at the centre of a picture the renderer drew.
+Colour ColourOf(GstVideoSink* sink, GstBuffer* buffer) {
+  const auto rgb = testing_support::CentreRgb(sink, buffer);
+  if (!rgb) return Colour::Other;
+  const auto [red, green, blue] = *rgb;
+  const bool r = red > 160, g = green > 160, b = blue > 160;
+  const bool r0 = red < 90, g0 = green < 90, b0 = blue < 90;
   if (r && g0 && b0) return Colour::Red;
   if (r0 && g && b0) return Colour::Green;
   if (r0 && g0 && b) return Colour::Blue;
@@ -162,30 +145,16 @@ void Drawn(Screen& screen, Colour colour, GstClockTime shown) {
   screen.last_frame = shown;
 }
 
-// The drawing element's own drawing call, and the screen the bench keeps; set once, before
-// the renderer first draws.
-using ShowFrame = GstFlowReturn (*)(GstVideoSink*, GstBuffer*);
-ShowFrame g_show_frame = nullptr;
-Screen* g_screen = nullptr;
-
-// On the renderer's streaming thread: the picture is on the screen once the drawing call
-// returns having drawn it.
-GstFlowReturn ShowFrameSeen(GstVideoSink* sink, GstBuffer* buffer) {
-  const GstFlowReturn drawn = g_show_frame(sink, buffer);
-  if (drawn != GST_FLOW_OK) return drawn;
-  GstClock* clock = gst_system_clock_obtain();
-  const GstClockTime now = gst_clock_get_time(clock);
-  gst_object_unref(clock);
-  const Colour colour = ColourOf(GST_BASE_SINK_PAD(sink), buffer);
-  std::lock_guard lock(g_screen->mutex);
-  if (buffer == g_screen->drawn_last && GST_BUFFER_PTS(buffer) == g_screen->drawn_last_pts) {
-    return drawn;
-  }
-  g_screen->drawn_last = buffer;
-  g_screen->drawn_last_pts = GST_BUFFER_PTS(buffer);
-  g_screen->arrived_by_last = g_screen->arrived;
-  Drawn(*g_screen, colour, now);
-  return drawn;
+// On the renderer's streaming thread: the picture is on the screen once the drawing element
+// has drawn it. A picture drawn again (a preroll picture, then played) changes nothing.
+void Seen(Screen& screen, GstVideoSink* sink, GstBuffer* buffer, GstClockTime at) {
+  const Colour colour = ColourOf(sink, buffer);
+  std::lock_guard lock(screen.mutex);
+  if (buffer == screen.drawn_last && GST_BUFFER_PTS(buffer) == screen.drawn_last_pts) return;
+  screen.drawn_last = buffer;
+  screen.drawn_last_pts = GST_BUFFER_PTS(buffer);
+  screen.arrived_by_last = screen.arrived;
+  Drawn(screen, colour, at);
 }
 
 // On the renderer's streaming thread: a picture arrives at the drawing element.
@@ -196,12 +165,8 @@ GstPadProbeReturn OnDrawingInput(GstPad*, GstPadProbeInfo*, gpointer data) {
   return GST_PAD_PROBE_OK;
 }
 
-// Wraps the drawing call of the class of `drawing`, the renderer's drawing element.
-void WatchDrawing(GstElement* drawing, Screen& screen) {
-  g_screen = &screen;
-  auto* klass = GST_VIDEO_SINK_CLASS(G_OBJECT_GET_CLASS(drawing));
-  g_show_frame = klass->show_frame;
-  klass->show_frame = &ShowFrameSeen;
+// Counts the pictures that arrive at `drawing`, the renderer's drawing element.
+void CountArrivals(GstElement* drawing, Screen& screen) {
   GstPad* input = gst_element_get_static_pad(drawing, "sink");
   gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_BUFFER, &OnDrawingInput, &screen, nullptr);
   gst_object_unref(input);
@@ -317,7 +282,12 @@ int main(int argc, char** argv) {
   form.FormCreate();
   Screen screen;
   // At the element that draws, after the renderer's conversion.
-  WatchDrawing(media::DrawingElement(media::ElementOf(form.VideoWindow1->Filter())), screen);
+  GstElement* drawing = media::DrawingElement(media::ElementOf(form.VideoWindow1->Filter()));
+  CountArrivals(drawing, screen);
+  const testing_support::DrawLog draws(
+      drawing, [&screen](GstVideoSink* sink, GstBuffer* buffer, GstClockTime at) {
+        Seen(screen, sink, buffer, at);
+      });
   // Showing the form runs its OnShow, as in the program; calling it again would ask for the
   // next file a second time, a 500 ms wait at the first change.
   form.SetVisible(true);

@@ -235,7 +235,7 @@ bool TFilterGraph::HoldEnd(TGraphEvent& event) {
   const auto hold = std::max<TakePacer::Clock::duration>(
       pacer_.HoldBeforeEnd(TakePacer::Clock::now()),
       TimeLeftToPlay(backend_->Progress()) - backend_->EndLead());
-  if (hold == TakePacer::Clock::duration::zero()) return false;
+  if (hold <= TakePacer::Clock::duration::zero()) return false;
   end_held_ = true;
   {
     std::lock_guard lock(events_mutex_);

@@ -15,11 +15,14 @@
 namespace media {
 GstGraphBackend::GstGraphBackend(RendererMaker make_renderer, std::chrono::milliseconds stall_limit,
                                  std::function<bool()> closing,
-                                 std::chrono::milliseconds preroll_timeout)
+                                 std::chrono::milliseconds preroll_timeout,
+                                 std::chrono::milliseconds end_lead)
     : members_(make_renderer),
       progress_(stall_limit),
+      time_line_(end_lead),
       closing_(std::move(closing)),
-      preroll_timeout_(preroll_timeout) {
+      preroll_timeout_(preroll_timeout),
+      end_lead_(end_lead) {
   gst_init(nullptr, nullptr);
 }
 

@@ -66,11 +66,13 @@ class GstGraphBackend : public GraphBackend {
   // without a display). `stall_limit`: see CheckProgress. `closing`: whether the program is
   // asked to close; any thread-safe predicate, cheap enough to ask every
   // TUiWait::kClosingLook.
-  // `preroll_timeout`: kPrerollTimeout, shorter in tests.
+  // `preroll_timeout`: kPrerollTimeout, shorter in tests. `end_lead`: kEndLead, longer in
+  // tests.
   explicit GstGraphBackend(RendererMaker make_renderer,
                            std::chrono::milliseconds stall_limit = kStallLimit,
                            std::function<bool()> closing = framework::CloseRequested,
-                           std::chrono::milliseconds preroll_timeout = kPrerollTimeout);
+                           std::chrono::milliseconds preroll_timeout = kPrerollTimeout,
+                           std::chrono::milliseconds end_lead = kEndLead);
   ~GstGraphBackend() override;
 
   void Create(EventSink sink) override;
@@ -98,7 +100,7 @@ class GstGraphBackend : public GraphBackend {
   PlayProgress Progress() override;
   // A change takes 1 to 2 ms; the lead leaves it room on a busy machine, and keeps the turn's
   // decision within that time of the end.
-  std::chrono::milliseconds EndLead() const override { return kEndLead; }
+  std::chrono::milliseconds EndLead() const override { return end_lead_; }
 
   // The pipeline, for inspection by tests; null while no graph exists.
   GstElement* Pipeline() const { return members_.Pipeline(); }
@@ -156,6 +158,7 @@ class GstGraphBackend : public GraphBackend {
   GstTimeLine time_line_;
   const std::function<bool()> closing_;
   const std::chrono::milliseconds preroll_timeout_;
+  const std::chrono::milliseconds end_lead_;
 
   mutable std::mutex mutex_;
   // Woken whenever the preroll outcome of the file in the graph, or the opening of a session,

@@ -23,7 +23,7 @@ void GstTimeLine::Starting(GstElement* pipeline) {
   const GstClockTime ended = ended_.exchange(GST_CLOCK_TIME_NONE);
   const GstClockTime now = Now(pipeline);
   if (GST_CLOCK_TIME_IS_VALID(ended) && GST_CLOCK_TIME_IS_VALID(now) &&
-      now <= ended + kGoesOnWithin) {
+      now <= ended + kGoesOnWithin && now + lead_ + kGoesOnWithin >= ended) {
     gst_element_set_start_time(pipeline, GST_CLOCK_TIME_NONE);
     gst_element_set_base_time(pipeline, ended);
   } else {

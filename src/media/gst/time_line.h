@@ -3,6 +3,7 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <chrono>
 
 namespace media {
 
@@ -22,6 +23,14 @@ class GstTimeLine {
   // its first picture, drawn already, is not dropped as late when the graph runs.
   static constexpr GstClockTime kGoesOnWithin = 20 * GST_MSECOND;
 
+  // `lead`: how long before the end of the file before's last picture its end is told (see
+  // GraphBackend::EndLead). A file run sooner than that before the end, with the same
+  // allowance, starts afresh: an end that far ahead is no end that was told, but a picture
+  // whose time runs on far beyond it (a file's last picture timed hours long), which the
+  // show does not wait for.
+  explicit GstTimeLine(std::chrono::nanoseconds lead)
+      : lead_(static_cast<GstClockTime>(lead.count())) {}
+
   // Any thread: the file in `pipeline` has ended, now.
   void Ended(GstElement* pipeline);
   // Any thread: the file in the graph ends at `at` on the graph's clock, now or later.
@@ -33,6 +42,7 @@ class GstTimeLine {
   void Starting(GstElement* pipeline);
 
  private:
+  const GstClockTime lead_;
   std::atomic<GstClockTime> ended_{GST_CLOCK_TIME_NONE};
 };
 
