@@ -42,10 +42,8 @@ class DrawnAtItsTimeTest : public GraphTest {
 TEST_F(DrawnAtItsTimeTest, TheNextFilesFirstPictureIsDrawnOnlyOnceItRuns) {
   GstElement* drawing = media::DrawingElement(renderer.Element());
   ASSERT_NE(drawing, nullptr);
-  const testing_support::DrawLog draws(
-      drawing, [this](GstVideoSink* sink, GstBuffer* buffer, GstClockTime) {
-        CountGreen(sink, buffer);
-      });
+  const testing_support::DrawLog draws(drawing, [this](GstVideoSink* sink, GstBuffer* buffer,
+                                                       GstClockTime) { CountGreen(sink, buffer); });
   const std::string first = Clip("first.avi", {ClipKind::MjpegPcm, "red", 0.4});
   const std::string second = Clip("second.avi", {ClipKind::MjpegPcm, "green", 0.4});
   int drawn_before_run = -1;

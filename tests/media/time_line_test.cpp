@@ -85,8 +85,8 @@ class PictureLog {
 struct Change {
   GstClockTime told = GST_CLOCK_TIME_NONE;  // the clock's time as the first file's end was told
   GstClockTime run = GST_CLOCK_TIME_NONE;   // the clock's time as the second file ran
-  GstClockTime first_end = GST_CLOCK_TIME_NONE;     // when the first file's last picture ended
-  GstClockTime second_first = GST_CLOCK_TIME_NONE;  // when the second file's first was due
+  GstClockTime first_end = GST_CLOCK_TIME_NONE;      // when the first file's last picture ended
+  GstClockTime second_first = GST_CLOCK_TIME_NONE;   // when the second file's first was due
   GstClockTime second_second = GST_CLOCK_TIME_NONE;  // when the second file's second was due
 };
 
@@ -94,8 +94,8 @@ class TimeLineTest : public GraphTest {
  protected:
   explicit TimeLineTest(std::chrono::milliseconds end_lead = media::GstGraphBackend::kEndLead)
       : GraphTest(std::make_unique<media::GstGraphBackend>(
-            media::MakeNullRenderer, media::GstGraphBackend::kStallLimit,
-            framework::CloseRequested, media::GstGraphBackend::kPrerollTimeout, end_lead)) {
+            media::MakeNullRenderer, media::GstGraphBackend::kStallLimit, framework::CloseRequested,
+            media::GstGraphBackend::kPrerollTimeout, end_lead)) {
     graph.SetActive(true);
   }
 
@@ -168,12 +168,12 @@ TEST(TimeLineRuleTest, GoesOnOnlyForARunWithinTheLeadBeforeTheEndOrTheAllowanceA
     bool goes_on;
   } cases[] = {
       {0, true},
-      {9 * GST_MSECOND, true},            // told within the lead, run at once
-      {25 * GST_MSECOND, true},           // within the lead and the allowance
-      {-15 * GST_MSECOND, true},          // run late, within the allowance
-      {-25 * GST_MSECOND, false},         // run too late: its first pictures would be dropped
-      {45 * GST_MSECOND, false},          // run long before the end
-      {3600 * GST_SECOND, false},         // an end an hour away
+      {9 * GST_MSECOND, true},     // told within the lead, run at once
+      {25 * GST_MSECOND, true},    // within the lead and the allowance
+      {-15 * GST_MSECOND, true},   // run late, within the allowance
+      {-25 * GST_MSECOND, false},  // run too late: its first pictures would be dropped
+      {45 * GST_MSECOND, false},   // run long before the end
+      {3600 * GST_SECOND, false},  // an end an hour away
   };
   for (const auto& c : cases) {
     const media::Owned<GstElement> pipeline = media::Sink(gst_pipeline_new(nullptr));
@@ -202,8 +202,8 @@ TEST_F(EndLeadTest, TheEndIsToldWithinTheLeadBeforeTheLastPictureEndsAndTheNextF
   ASSERT_TRUE(GST_CLOCK_TIME_IS_VALID(change.first_end));
   const GstClockTimeDiff told = Off(change.first_end, change.told);
   EXPECT_GE(told, -static_cast<GstClockTimeDiff>((kLead + 3ms) / 1ns)) << Ms(told) << " ms";
-  EXPECT_LT(change.run, change.first_end) << "run " << Ms(Off(change.first_end, change.run))
-                                          << " ms after the last picture's end";
+  EXPECT_LT(change.run, change.first_end)
+      << "run " << Ms(Off(change.first_end, change.run)) << " ms after the last picture's end";
   const GstClockTimeDiff off = Off(change.first_end, change.second_first);
   EXPECT_LE(std::abs(off), static_cast<GstClockTimeDiff>(GST_MSECOND))
       << "off its frame slot by " << Ms(off) << " ms";

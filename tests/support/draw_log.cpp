@@ -11,8 +11,8 @@ namespace {
 using ShowFrameCall = GstFlowReturn (*)(GstVideoSink*, GstBuffer*);
 
 std::mutex g_mutex;
-DrawLog::Drawn* g_drawn = nullptr;            // guarded by g_mutex
-ShowFrameCall g_show_frame = nullptr;         // the class's own; kept for draws under way
+DrawLog::Drawn* g_drawn = nullptr;     // guarded by g_mutex
+ShowFrameCall g_show_frame = nullptr;  // the class's own; kept for draws under way
 
 GstClockTime Now() {
   GstClock* clock = gst_system_clock_obtain();
