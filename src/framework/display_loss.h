@@ -26,10 +26,11 @@ class EDisplayNotOpened : public std::runtime_error {
 };
 
 // Watches for the loss of the display the program shows on, where the window system is a
-// connection that can break under a running program. Every connection to it ends the program
-// at once when it breaks, with exit code 1. Before that, `on_lost` is called once, on the
-// thread that noticed, with the display's name, so that
-// a report can be stored; it must not wait for the UI thread's event loop, which has ended.
+// connection that can break under a running program. The first connection found broken ends
+// the program at once, with exit code 1, on the thread that found it (std::_Exit: no static
+// destructors, no atexit handlers). Before that, `on_lost` is called once, on that thread,
+// with the display's name, so that a report can be stored; it must not wait for the UI
+// thread's event loop, which has ended.
 // Create after the application object; one per process.
 class DisplayLossWatch {
  public:
