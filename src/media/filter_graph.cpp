@@ -227,9 +227,9 @@ void TFilterGraph::DeliverEvents() {
 // lead (EndLead): a platform that signals the end as soon as the last picture is shown
 // (DirectShow's renderer does) would otherwise cut a slide show's last picture short, and one
 // that signals it as the last picture arrives and runs the next file on that picture's end
-// (GStreamer) has the change made within the picture's last moments. A take that ended almost
-// at once has its end told later too (TakePacer). The event goes back to the front of the queue and
-// this delivery ends; a timer makes the next one.
+// (GStreamer) has the change made within the picture's last moments. A take that ended
+// almost at once has its end told later too (TakePacer). The event goes back to the front of
+// the queue and this delivery ends; a timer makes the next one.
 bool TFilterGraph::HoldEnd(TGraphEvent& event) {
   if (event.Code != EC_COMPLETE || end_held_) return false;
   const auto hold = std::max<TakePacer::Clock::duration>(
