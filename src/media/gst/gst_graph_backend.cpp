@@ -21,8 +21,7 @@ GstGraphBackend::GstGraphBackend(RendererMaker make_renderer, std::chrono::milli
       progress_(stall_limit),
       time_line_(end_lead),
       closing_(std::move(closing)),
-      preroll_timeout_(preroll_timeout),
-      end_lead_(end_lead) {
+      preroll_timeout_(preroll_timeout) {
   gst_init(nullptr, nullptr);
 }
 

@@ -100,7 +100,7 @@ class GstGraphBackend : public GraphBackend {
   PlayProgress Progress() override;
   // A change takes 1 to 2 ms; the lead leaves it room on a busy machine, and keeps the turn's
   // decision within that time of the end.
-  std::chrono::milliseconds EndLead() const override { return end_lead_; }
+  std::chrono::milliseconds EndLead() const override { return time_line_.Lead(); }
 
   // The pipeline, for inspection by tests; null while no graph exists.
   GstElement* Pipeline() const { return members_.Pipeline(); }
@@ -158,7 +158,6 @@ class GstGraphBackend : public GraphBackend {
   GstTimeLine time_line_;
   const std::function<bool()> closing_;
   const std::chrono::milliseconds preroll_timeout_;
-  const std::chrono::milliseconds end_lead_;
 
   mutable std::mutex mutex_;
   // Woken whenever the preroll outcome of the file in the graph, or the opening of a session,

@@ -22,8 +22,9 @@ void GstTimeLine::Ended(GstElement* pipeline) {
 void GstTimeLine::Starting(GstElement* pipeline) {
   const GstClockTime ended = ended_.exchange(GST_CLOCK_TIME_NONE);
   const GstClockTime now = Now(pipeline);
+  const auto lead = static_cast<GstClockTime>(std::chrono::nanoseconds(lead_).count());
   if (GST_CLOCK_TIME_IS_VALID(ended) && GST_CLOCK_TIME_IS_VALID(now) &&
-      now <= ended + kGoesOnWithin && now + lead_ + kGoesOnWithin >= ended) {
+      now <= ended + kGoesOnWithin && now + lead + kGoesOnWithin >= ended) {
     gst_element_set_start_time(pipeline, GST_CLOCK_TIME_NONE);
     gst_element_set_base_time(pipeline, ended);
   } else {

@@ -28,8 +28,9 @@ class GstTimeLine {
   // allowance, starts afresh: an end that far ahead is no end that was told, but a picture
   // whose time runs on far beyond it (a file's last picture timed hours long), which the
   // show does not wait for.
-  explicit GstTimeLine(std::chrono::nanoseconds lead)
-      : lead_(static_cast<GstClockTime>(lead.count())) {}
+  explicit GstTimeLine(std::chrono::milliseconds lead) : lead_(lead) {}
+
+  std::chrono::milliseconds Lead() const { return lead_; }
 
   // Any thread: the file in `pipeline` has ended, now.
   void Ended(GstElement* pipeline);
@@ -42,7 +43,7 @@ class GstTimeLine {
   void Starting(GstElement* pipeline);
 
  private:
-  const GstClockTime lead_;
+  const std::chrono::milliseconds lead_;
   std::atomic<GstClockTime> ended_{GST_CLOCK_TIME_NONE};
 };
 
